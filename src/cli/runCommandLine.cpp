@@ -1,0 +1,48 @@
+#include "cli/commands.h"
+
+#include <ostream>
+
+#ifndef SIGILCRAFT_VERSION
+#define SIGILCRAFT_VERSION "0.0.0"
+#endif
+
+namespace {
+
+void printUsage(std::ostream& out) {
+  out << "Usage: sigilcraft <command> [options]\n"
+         "\n"
+         "Design icons and build icon files from the designs.\n"
+         "\n"
+         "Commands:\n"
+         "  templates   List the built-in icons, their targets and styles, and the default fills\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help      Show this help\n"
+         "  -V, --version   Show the version\n"
+         "\n"
+         "Run 'sigilcraft <command> --help' for the options of a command.\n";
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    printUsage(err);
+    return 2;
+  }
+  const std::string& command = args.front();
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "-h" || command == "--help" || command == "help") {
+    printUsage(out);
+    return 0;
+  }
+  if (command == "-V" || command == "--version") {
+    out << "sigilcraft " << SIGILCRAFT_VERSION << "\n";
+    return 0;
+  }
+  if (command == "templates")
+    return templatesCommand(rest, out, err);
+  err << "sigilcraft: unknown command '" << command << "'\n";
+  printUsage(err);
+  return 2;
+}

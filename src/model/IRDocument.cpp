@@ -1,0 +1,250 @@
+#include "model/IRDocument.h"
+
+#include "model/IRFiller.h"
+#include "model/IRIconDescription.h"
+#include "model/IRImageContainer.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
+#include "model/IRTargetStyle.h"
+#include "model/identifiers.h"
+
+#include <algorithm>
+#include <map>
+
+IRDocument::IRDocument()
+    : localStyles(Dictionary::make()), sharedLabelSettings(Dictionary::make()),
+      undo(std::make_shared<undoController>()) {
+  // The controller lives no longer than the document unless someone else keeps it; its
+  // handlers then find the document gone only if they outlive it, which ~IRDocument prevents.
+  undo->perform = [this](undoItem& item) { perform(item); };
+  undo->changed = [this](int reason) {
+    mchanged = true;
+    if (undoChanged)
+      undoChanged(reason);
+  };
+  undo->displayCaption = [this](const std::string& key) { return displayCaption(key); };
+}
+
+IRDocument::~IRDocument() {
+  undo->perform = nullptr;
+  undo->changed = nullptr;
+  undo->displayCaption = nullptr;
+}
+
+void IRDocument::newFile() {
+  // Each document gets its own fill records (same IDs and content as the defaults), so that
+  // editing a fill in place can never reach the templates or another document.
+  styleSheet.clear();
+  for (const auto& [id, fill] : IRKeys::defaultStyleSheet())
+    styleSheet.set(id, std::make_shared<IRFiller>(IRKeys::clone(fill->dictionaryValue()), false));
+
+  std::vector<std::shared_ptr<IRIconDescription>> copies;
+  for (const auto& icon : IRKeys::baseIcons())
+    copies.push_back(std::make_shared<IRIconDescription>(icon->dictionaryValue(), true));
+
+  sharedLabelSettings = Dictionary::make({{"sharedLabel", "Untitled"}, {"sharedFileType", "file"}});
+  localStyles = Dictionary::make();
+  imageStore.clear();
+
+  listIcons(std::move(copies));
+  mcurrentIcon = mIcons.empty() ? nullptr : mIcons.front();
+  mcurrentTarget =
+      mcurrentIcon && mcurrentIcon->targetCount() > 0 ? mcurrentIcon->target(0) : nullptr;
+  backgroundName = kDefaultBackgroundName;
+}
+
+void IRDocument::listIcons(std::vector<std::shared_ptr<IRIconDescription>> newIcons) {
+  mIcons = std::move(newIcons);
+  for (const auto& icon : mIcons)
+    icon->setUndo(undo);
+}
+
+std::shared_ptr<dictionaryWrapper> IRDocument::findObject(std::string_view path) const {
+  const std::vector<std::string> fields = recordPathFields(path);
+  const Value iconID(fields.front());
+  for (const auto& icon : mIcons) {
+    if (icon->value("ID") != iconID)
+      continue;
+    if (fields.size() == 1)
+      return icon;
+    auto target = icon->targetViaID(fields[1]);
+    if (!target || fields.size() == 2)
+      return target;
+    return target->layerViaID(fields[2]);
+  }
+  if (const auto* image = imageStore.find(path.substr(0, path.find(':'))))
+    return *image;
+  return nullptr;
+}
+
+void IRDocument::perform(undoItem& item) {
+  if (const auto record = findObject(item.path)) {
+    record->performUndo(item);
+    return;
+  }
+  // A layer that is no longer in its target: put it back where its snapshot says it was.
+  const std::vector<std::string> fields = recordPathFields(item.path);
+  if (fields.size() != 3 || !item.value.isDictionary())
+    return;
+  const auto target =
+      std::dynamic_pointer_cast<IRTargetDescription>(findObject(fields[0] + "/" + fields[1]));
+  if (!target)
+    return;
+  const auto layer = IRKeys::correctLayerOfType(item.value.asDictionary(), target);
+  const auto count = std::int64_t(target->layerCount());
+  target->insertLayer(std::clamp<std::int64_t>(layer->zOrder(), 0, count), layer);
+  item.value = Value();
+}
+
+std::string IRDocument::displayCaption(const std::string& key) const {
+  const size_t colon = key.find(':');
+  const std::string recordPath = key.substr(0, colon);
+  const std::string property = colon == std::string::npos ? "" : key.substr(colon + 1);
+
+  std::string propertyWord = property;
+  if (property == "name")
+    propertyWord = localized(kCaptionName);
+  else if (property == "scale")
+    propertyWord = localized(kCaptionSize);
+  else if (property == kUndoKeyLayerDimensions)
+    propertyWord = "Layer dimensions";
+
+  // The kind of record behind a path never changes, so it is remembered for the whole run.
+  static std::map<std::string, std::string> typeWords;
+  auto known = typeWords.find(recordPath);
+  if (known == typeWords.end()) {
+    const auto record = findObject(recordPath);
+    std::string word = "unknown";
+    if (std::dynamic_pointer_cast<IRIconDescription>(record))
+      word = localized(kCaptionIcon);
+    else if (std::dynamic_pointer_cast<IRTargetDescription>(record))
+      word = localized(kCaptionTarget);
+    else if (std::dynamic_pointer_cast<IRTargetLayer>(record))
+      word = localized(kCaptionLayer);
+    known = typeWords.emplace(recordPath, word).first;
+  }
+  std::string caption = localized(kCaptionChangeTypeProperty);
+  caption = replaceToken(std::move(caption), "<_type>", known->second);
+  return replaceToken(std::move(caption), "<_property>", propertyWord);
+}
+
+void IRDocument::selectIcon(const std::shared_ptr<IRIconDescription>& icon) {
+  const auto previous = mcurrentTarget;
+  mcurrentIcon = icon;
+  mcurrentTarget = nullptr;
+  if (!icon || icon->targetCount() == 0)
+    return;
+  if (previous) {
+    const Value previousType = previous->value("type");
+    for (const auto& target : icon->allTargets())
+      if (target->value("type") == previousType) {
+        mcurrentTarget = target;
+        return;
+      }
+  }
+  mcurrentTarget = icon->target(0);
+}
+
+const IRStyleList& IRDocument::availableStyles() const {
+  return IRKeys::availableStyles(mcurrentTarget ? mcurrentTarget->stylePath() : "none");
+}
+
+void IRDocument::selectStyle(const IRTargetStyle& style) {
+  if (!mcurrentTarget)
+    return;
+  const auto current = mcurrentTarget->createStyle();
+  localStyles->set(mcurrentTarget->lastSelectedStyleID(), current->dictionaryValue());
+  mcurrentTarget->snapshotCreate();
+  const Value* local = localStyles->find(style.ID());
+  if (local && local->isDictionary())
+    mcurrentTarget->applyStyle(IRTargetStyle(local->asDictionary(), false));
+  else
+    mcurrentTarget->applyStyle(style);
+}
+
+void IRDocument::resetStyle(const IRTargetStyle& style, bool isSelected) {
+  localStyles->remove(style.ID());
+  if (!isSelected || !mcurrentTarget)
+    return;
+  mcurrentTarget->snapshotCreate();
+  mcurrentTarget->applyStyle(style);
+}
+
+std::shared_ptr<IRTargetLayer>
+IRDocument::addLayer(addLayerChoice choice, const std::shared_ptr<IRImageContainer>& image) {
+  if (!mcurrentTarget)
+    return nullptr;
+  using S = IRKeys::shapeType;
+  const auto imageLayer = [](const std::string& imageID, const std::string& name) {
+    return Dictionary::make({{"ID", newUUID()},
+                             {"imageID", imageID},
+                             {"type", std::int64_t(IRKeys::layerType::userImage)},
+                             {"name", name}});
+  };
+  DictionaryPtr dict;
+  switch (choice) {
+  case addLayerChoice::circle:
+    dict = IRKeys::newShapeLayer(S::circle);
+    break;
+  case addLayerChoice::roundedRectangle:
+    dict = IRKeys::newShapeLayer(S::roundedRectangle);
+    break;
+  case addLayerChoice::windowsTile:
+    dict = IRKeys::newShapeLayer(S::rectangle);
+    break;
+  case addLayerChoice::roundedSquare:
+    dict = IRKeys::newShapeLayer(S::roundedSquare);
+    break;
+  case addLayerChoice::sharedBackground:
+    dict = IRKeys::sharedBackground();
+    break;
+  case addLayerChoice::sharedLogo:
+    dict = IRKeys::sharedLogo();
+    break;
+  case addLayerChoice::sharedBadge:
+    dict = IRKeys::sharedBadge();
+    break;
+  case addLayerChoice::sharedLabel:
+    dict = IRKeys::sharedLabel();
+    break;
+  case addLayerChoice::sharedFileType:
+    dict = IRKeys::sharedFileType();
+    break;
+  case addLayerChoice::textLabel:
+    dict = Dictionary::make({{"ID", newUUID()},
+                             {"type", std::int64_t(IRKeys::layerType::text)},
+                             {"caption", "Untitled"},
+                             {"name", "Untitled"},
+                             {"scale", 0.14},
+                             {"fill", "docLabelColor"}});
+    break;
+  case addLayerChoice::existingImage:
+    if (!image)
+      return nullptr;
+    dict = imageLayer(image->ID(), image->name());
+    break;
+  case addLayerChoice::newImage:
+    dict = imageLayer(newUUID(), "Untitled");
+    break;
+  }
+  const auto layer = IRKeys::correctLayerOfType(dict, mcurrentTarget);
+  // An empty snapshot says the layer did not exist before: undo removes it again.
+  layer->storeUndo(kUndoKeyDictionarySnapshot, Value());
+  mcurrentTarget->appendLayer(layer);
+  return layer;
+}
+
+void IRDocument::deleteConfrimedHandler(const std::shared_ptr<IRTargetLayer>& layer) {
+  if (!layer)
+    return;
+  const auto owner = layer->target() ? layer->target() : mcurrentTarget;
+  if (!owner)
+    return;
+  layer->snapshotCreate();
+  owner->removeLayer(*layer);
+}
+
+void IRDocument::moveLayer(std::int64_t from, std::int64_t to) {
+  if (mcurrentTarget)
+    mcurrentTarget->moveLayer(from, to, true);
+}

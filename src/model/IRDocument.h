@@ -1,0 +1,117 @@
+#pragma once
+
+#include "base/LocalText.h"
+#include "model/IRKeys.h"
+#include "model/undoController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class dictionaryWrapper;
+class IRIconDescription;
+class IRImageContainer;
+class IRTargetDescription;
+class IRTargetLayer;
+class IRTargetStyle;
+
+// The state of one open design document and the model operations of its window: the icons,
+// the fill table, the image table, local styles, shared label texts and the undo history.
+// The editor window owns one and adds only what is user interface; the command line and the
+// tests use it without any window.
+class IRDocument {
+public:
+  // The choices of the editor's add-layer menu.
+  enum class addLayerChoice {
+    circle,
+    roundedRectangle,
+    windowsTile,
+    roundedSquare,
+    sharedBackground,
+    sharedLogo,
+    sharedBadge,
+    sharedLabel,
+    sharedFileType,
+    textLabel,
+    existingImage,
+    newImage
+  };
+
+  IRDocument();
+  ~IRDocument();
+  IRDocument(const IRDocument&) = delete;
+  IRDocument& operator=(const IRDocument&) = delete;
+
+  // Populates a new document from the built-in templates.
+  void newFile();
+
+  // Makes these the document's icons; each gets the document's undo controller.
+  void listIcons(std::vector<std::shared_ptr<IRIconDescription>> newIcons);
+  const std::vector<std::shared_ptr<IRIconDescription>>& icons() const { return mIcons; }
+
+  // Resolves a record path ("icon/target/layer", anything from ":" on ignored) to its
+  // record; a path that names no icon is looked up in the image table. Nil when not found.
+  std::shared_ptr<dictionaryWrapper> findObject(std::string_view path) const;
+
+  // Applies one undo item: to its record when the path resolves, else re-inserts a removed
+  // layer into its target; anything else is skipped.
+  void perform(undoItem& item);
+  // "Change <type> <property>" for a key "record path:property".
+  std::string displayCaption(const std::string& key) const;
+
+  // Makes the icon current and selects its first target of the same platform as before,
+  // else its first target.
+  void selectIcon(const std::shared_ptr<IRIconDescription>& icon);
+  void selectTarget(const std::shared_ptr<IRTargetDescription>& target) { mcurrentTarget = target; }
+  std::shared_ptr<IRIconDescription> currentIcon() const { return mcurrentIcon; }
+  std::shared_ptr<IRTargetDescription> currentTarget() const { return mcurrentTarget; }
+  // The built-in styles offered for the current target.
+  const IRStyleList& availableStyles() const;
+
+  // Switches the current target to a style as one undo step, keeping the user's version of
+  // the style being left in `localStyles` and bringing back the user's version of the
+  // chosen style when there is one.
+  void selectStyle(const IRTargetStyle& style);
+  // Forgets the user's version of the style; when it is the selected style, applies it
+  // afresh (undoable).
+  void resetStyle(const IRTargetStyle& style, bool isSelected);
+
+  // Adds a layer on top of the current target, recorded for undo. `image` names the image
+  // for `existingImage`. Nil without a current target (or an image for `existingImage`).
+  std::shared_ptr<IRTargetLayer> addLayer(addLayerChoice choice,
+                                          const std::shared_ptr<IRImageContainer>& image = nullptr);
+  // Deletes a layer after the user confirmed, recorded for undo.
+  void deleteConfrimedHandler(const std::shared_ptr<IRTargetLayer>& layer);
+  // Moves a layer of the current target (stack indexes, 0 = bottom), recorded for undo.
+  void moveLayer(std::int64_t from, std::int64_t to);
+
+  bool isChanged() const { return mchanged; }
+  void setChanged(bool value) { mchanged = value; }
+
+  // Called after every change of the undo stacks (0 added, 1 undone or redone).
+  std::function<void(int reason)> undoChanged;
+
+  IRStyleSheet styleSheet;
+  OrderedMap<std::shared_ptr<IRImageContainer>> imageStore;
+  DictionaryPtr localStyles;
+  DictionaryPtr sharedLabelSettings;
+  std::string backgroundName;
+  const std::shared_ptr<undoController> undo;
+
+  static constexpr const char* kDefaultBackgroundName = "backgroundGrided-paper";
+
+  static constexpr LocalText kCaptionIcon{"rirazurudede.kCaptionIcon", "Icon"};
+  static constexpr LocalText kCaptionTarget{"rirazurudede.kCaptionTarget", "Target"};
+  static constexpr LocalText kCaptionLayer{"rirazurudede.kCaptionLayer", "layer"};
+  static constexpr LocalText kCaptionName{"rirazurudede.kCaptionName", "name"};
+  static constexpr LocalText kCaptionSize{"rirazurudede.kCaptionSize", "size"};
+  static constexpr LocalText kCaptionChangeTypeProperty{"rirazurudede.kCaptionChangeTypeProperty",
+                                                        "Change <_type> <_property>"};
+
+private:
+  std::vector<std::shared_ptr<IRIconDescription>> mIcons;
+  std::shared_ptr<IRIconDescription> mcurrentIcon;
+  std::shared_ptr<IRTargetDescription> mcurrentTarget;
+  bool mchanged = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/undoItem.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The undo history of one document: steps of undo items on an undo and a redo stack.
+// Repeated changes of one key of one record less than two seconds apart merge into one step.
+class undoController {
+public:
+  using Step = std::vector<undoItem>;
+
+  // Events for the document. `perform` applies one item of a step being undone or redone;
+  // `changed` reports 0 when a step was added, 1 when one was undone or redone;
+  // `displayCaption` words the caption of a key.
+  std::function<void(int reason)> changed;
+  std::function<std::string(const std::string& key)> displayCaption;
+  std::function<void(undoItem& item)> perform;
+
+  // The clock, in ticks of 1/60 second. Tests replace it to check the merging rule.
+  std::function<double()> ticks;
+
+  undoController();
+
+  // Pushes one step made of the items and empties the redo stack.
+  void addUndo(Step items);
+  // Whether a `setValue` of this path and key starts a new step (the merging rule).
+  bool shouldAddUndo(const std::string& path, const std::string& key);
+  // Undo the newest undo step / redo the newest redo step; nothing when there is none.
+  void performUndo();
+  void performRedo();
+  // The caption the `displayCaption` handler words, or the key itself.
+  std::string caption(const std::string& key) const;
+
+  bool undoAvailable() const { return !undoStack.empty(); }
+  bool redoAvailable() const { return !redoStack.empty(); }
+  const std::vector<Step>& undoSteps() const { return undoStack; }
+  const std::vector<Step>& redoSteps() const { return redoStack; }
+  double lastDecisionTicks() const { return lastTicks; }
+
+  static constexpr double kMergeTicks = 120; // two seconds
+
+private:
+  void apply(std::vector<Step>& from, std::vector<Step>& to);
+
+  std::vector<Step> undoStack;
+  std::vector<Step> redoStack;
+  double lastTicks = 0;
+};
+
+// The real tick clock: 1/60 second ticks of a monotonic clock.
+double systemTicks();

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Set-up and the whole test suite: installs what is missing, builds with warnings as
+# errors, runs every test, then runs the core tests once more under ASan + UBSan (clang).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+scripts/deps.sh
+
+jobs="$(nproc)"
+
+echo "== formatting"
+mapfile -t sources < <(git ls-files -- '*.h' '*.cpp' 2>/dev/null || find src tests bench fuzz -name '*.h' -o -name '*.cpp')
+if ((${#sources[@]})); then
+  clang-format --dry-run --Werror "${sources[@]}"
+fi
+
+echo "== build (g++, warnings are errors)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGIL_WERROR=ON
+cmake --build build/test -j "$jobs"
+
+echo "== build (clang, ASan + UBSan)"
+CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DSIGIL_WERROR=ON -DSIGIL_SANITIZE=ON -DSIGIL_BUILD_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+
+echo "== core tests under ASan + UBSan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build/asan -L core -j "$jobs" --output-on-failure
+
+echo "== all tests"
+ctest --test-dir build/test -j "$jobs" --output-on-failure

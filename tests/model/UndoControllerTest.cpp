@@ -1,0 +1,116 @@
+#include "ModelFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct MergeCase {
+  const char* what;
+  std::vector<double> gapsInSeconds; // before the second, third, ... change
+  size_t expectedSteps;
+};
+
+class MergingRule : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergingRule, ChangesOfOneKeyCloserThanTwoSecondsMerge) {
+  const MergeCase& c = GetParam();
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->setValue("opacity", 0.1);
+  double opacity = 0.1;
+  for (double gap : c.gapsInSeconds) {
+    f.now += gap * 60;
+    opacity += 0.1;
+    layer->setValue("opacity", opacity);
+  }
+  EXPECT_EQ(f.undo->undoSteps().size(), c.expectedSteps) << c.what;
+  // Undoing everything always gets back to the state before the first change.
+  while (f.undo->undoAvailable())
+    f.undo->performUndo();
+  EXPECT_FALSE(layer->dictionaryValue()->hasKey("opacity")) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, MergingRule,
+    ::testing::Values(MergeCase{"1.5 s then 1.5 s: one step", {1.5, 1.5}, 1},
+                      MergeCase{"1.5 s then 2.5 s: two steps", {1.5, 2.5}, 2},
+                      MergeCase{"exactly two seconds still merges", {2.0}, 1},
+                      MergeCase{"a stream of short pauses keeps merging", {1.9, 1.9, 1.9, 1.9}, 1},
+                      MergeCase{"a long pause first", {3.0, 0.5}, 2}),
+    [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(undoController, ThreeQuickChangesUndoToTheFirstValueAndRedoToTheLast) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->dictionaryValue()->set("scale", 0.5);
+  for (double v : {0.6, 0.7, 0.8}) {
+    f.now += 30;
+    layer->setValue("scale", v);
+  }
+  ASSERT_EQ(f.undo->undoSteps().size(), 1u);
+  f.undo->performUndo();
+  EXPECT_EQ(layer->value("scale"), Value(0.5));
+  f.undo->performRedo();
+  EXPECT_EQ(layer->value("scale"), Value(0.8));
+}
+
+TEST(undoController, DifferentKeysOrRecordsNeverMerge) {
+  StackFixture f(2);
+  f.target->layer(0)->setValue("opacity", 0.5);
+  f.target->layer(0)->setValue("scale", 0.5);
+  f.target->layer(1)->setValue("scale", 0.5);
+  EXPECT_EQ(f.undo->undoSteps().size(), 3u);
+}
+
+TEST(undoController, StoredItemsNeverMergeWithLaterWrites) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->storeUndo("opacity", 0.3);
+  layer->setValue("opacity", 0.5);
+  EXPECT_EQ(f.undo->undoSteps().size(), 2u) << "a stored item is not a setValue stream";
+}
+
+TEST(undoController, ANewStepEmptiesTheRedoStackAndReportsChanges) {
+  StackFixture f(1);
+  std::vector<int> reasons;
+  f.document.undoChanged = [&](int reason) { reasons.push_back(reason); };
+  auto layer = f.target->layer(0);
+  layer->setValue("opacity", 0.5);
+  f.undo->performUndo();
+  EXPECT_TRUE(f.undo->redoAvailable());
+  f.now += 1000;
+  layer->setValue("scale", 2.0);
+  EXPECT_FALSE(f.undo->redoAvailable());
+  EXPECT_EQ(reasons, (std::vector<int>{0, 1, 0}));
+  EXPECT_TRUE(f.document.isChanged());
+}
+
+TEST(undoController, UndoAndRedoWithEmptyStacksDoNothing) {
+  undoController controller;
+  int changes = 0;
+  controller.changed = [&](int) { ++changes; };
+  controller.performUndo();
+  controller.performRedo();
+  EXPECT_EQ(changes, 0);
+}
+
+TEST(undoController, CaptionFallsBackToTheKey) {
+  undoController controller;
+  EXPECT_EQ(controller.caption("a/b:name"), "a/b:name");
+  controller.displayCaption = [](const std::string&) { return std::string(); };
+  EXPECT_EQ(controller.caption("a/b:name"), "a/b:name");
+  controller.displayCaption = [](const std::string& key) { return "Change " + key; };
+  EXPECT_EQ(controller.caption("k"), "Change k");
+}
+
+TEST(undoController, ItemsOfAStepApplyInTheSameOrderBothWays) {
+  undoController controller;
+  std::vector<std::string> applied;
+  controller.perform = [&](undoItem& item) { applied.push_back(item.key); };
+  controller.addUndo({{"p", "a", Value()}, {"p", "b", Value()}});
+  controller.performUndo();
+  controller.performRedo();
+  EXPECT_EQ(applied, (std::vector<std::string>{"a", "b", "a", "b"}));
+}
+
+} // namespace
