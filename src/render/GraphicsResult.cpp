@@ -1,0 +1,19 @@
+#include "render/GraphicsResult.h"
+
+namespace gfx {
+
+const char* errorCodeName(ErrorCode code) {
+  switch (code) {
+  case ErrorCode::BadLength:
+    return "BadLength";
+  case ErrorCode::Unsupported:
+    return "Unsupported";
+  case ErrorCode::TooLarge:
+    return "TooLarge";
+  case ErrorCode::NoMemory:
+    return "NoMemory";
+  }
+  return "Unknown";
+}
+
+} // namespace gfx

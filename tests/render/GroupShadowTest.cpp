@@ -1,0 +1,185 @@
+// Transparency groups and shadows: a group composites as one image with the alpha, blend
+// mode, shadow and mask in force at its start; shadows fall in device space, y up.
+
+#include "PixelProbe.h"
+
+#include <vector>
+
+using gfx::BlendMode;
+using gfx::Graphics;
+using gfx::Rgba8;
+
+namespace {
+
+const Rgba8 kRed{255, 0, 0, 255};
+const Rgba8 kBlack{0, 0, 0, 255};
+const Rgba8 kNone{0, 0, 0, 0};
+
+// Bitmap row of a y-up coordinate on a 32-pixel-high context.
+constexpr int row32(int y) {
+  return 31 - y;
+}
+
+struct Probe {
+  int x, row;
+  Rgba8 expected;
+  int tolerance;
+};
+
+struct ShadowCase {
+  const char* rule;
+  gfx::Point offset;
+  double blur;
+  double alpha;
+  gfx::Rect content;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const ShadowCase& c, std::ostream* os) {
+  *os << c.rule;
+}
+
+class ShadowProbe : public ::testing::TestWithParam<ShadowCase> {};
+
+TEST_P(ShadowProbe, ShadowPixels) {
+  const ShadowCase& c = GetParam();
+  Graphics g = makeGraphics(32, 32);
+  g.setShadow(c.offset, c.blur, {0, 0, 0, c.alpha});
+  g.fillRect(c.content, rgba(255, 0, 0));
+  const gfx::Bitmap b = pixelsOf(g);
+  for (const Probe& p : c.probes)
+    EXPECT_RGBA_NEAR(b, p.x, p.row, p.expected, p.tolerance) << c.rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shadows, ShadowProbe,
+    ::testing::Values(
+        // Content x 8-20, y 12-24; shadow x 12-24, y 8-20.
+        ShadowCase{"offset (+4, -4) falls down and to the right",
+                   {4, -4},
+                   0,
+                   1,
+                   {8, 12, 12, 12},
+                   {{22, row32(10), kBlack, 0}, // right of and below the content
+                    {6, row32(26), kNone, 0},   // where (-4, +4) would have put it
+                    {22, row32(22), kNone, 0},  // right of the content, above the shadow
+                    {14, row32(14), kRed, 0}}}, // the content covers its own shadow
+        // Content x 8-16, y 8-16; shadow y 11-19.
+        ShadowCase{"offset (0, +3) rises above the content",
+                   {0, 3},
+                   0,
+                   1,
+                   {8, 8, 8, 8},
+                   {{10, row32(17), kBlack, 0}, {10, row32(6), kNone, 0}}},
+        ShadowCase{"the shadow colour's alpha scales the shadow",
+                   {4, -4},
+                   0,
+                   0.2,
+                   {8, 12, 12, 12},
+                   {{22, row32(10), {0, 0, 0, 51}, 1}}},
+        // Content x 4-12, y 12-20; shadow x 16-24 blurred with sigma 2.
+        ShadowCase{"blur = 2 sigma: soft edges, nothing beyond three sigma",
+                   {12, 0},
+                   4,
+                   1,
+                   {4, 12, 8, 8},
+                   {{20, row32(16), {0, 0, 0, 229}, 8},  // middle: 0.95 x 0.95 of the kernel
+                    {16, row32(16), {0, 0, 0, 145}, 10}, // half a pixel inside the edge
+                    {14, row32(16), {0, 0, 0, 55}, 10},  // a pixel and a half outside
+                    {31, row32(16), kNone, 0}}}));       // 7.5 pixels out
+
+TEST(TransparencyGroup, AlphaAppliesOnceToOverlappingContent) {
+  const auto draw = [](bool grouped) {
+    Graphics g = makeGraphics(8, 8);
+    g.setAlpha(0.5);
+    if (grouped)
+      g.beginTransparencyGroup({0, 0, 8, 8});
+    g.fillRect({0, 0, 6, 8}, rgba(255, 0, 0));
+    g.fillRect({2, 0, 6, 8}, rgba(255, 0, 0));
+    if (grouped)
+      g.endTransparencyGroup();
+    EXPECT_DOUBLE_EQ(g.alpha(), 0.5);
+    return pixelsOf(g);
+  };
+  EXPECT_RGBA_NEAR(draw(true), 4, 4, (Rgba8{128, 0, 0, 128}), 1);
+  // Without the group the overlap is painted twice at half alpha.
+  EXPECT_RGBA_NEAR(draw(false), 4, 4, (Rgba8{191, 0, 0, 191}), 1);
+}
+
+TEST(TransparencyGroup, ContentStaysInsideTheBoundsRect) {
+  Graphics g = makeGraphics(8, 8);
+  g.beginTransparencyGroup({0, 0, 4, 8});
+  g.fillRect({0, 0, 8, 8}, rgba(255, 0, 0));
+  g.endTransparencyGroup();
+  const gfx::Bitmap b = pixelsOf(g);
+  EXPECT_RGBA_NEAR(b, 2, 4, kRed, 0);
+  EXPECT_RGBA_NEAR(b, 6, 4, kNone, 0);
+}
+
+TEST(TransparencyGroup, BlendModeAtTheStartBlendsTheWholeGroup) {
+  Graphics g = makeGraphics(8, 8);
+  g.fillRect({0, 0, 8, 8}, rgba(255, 255, 0));
+  g.setBlendMode(BlendMode::Multiply);
+  g.beginTransparencyGroup({0, 0, 8, 8});
+  EXPECT_EQ(g.blendMode(), BlendMode::Normal);
+  g.fillRect({0, 0, 8, 8}, rgba(128, 128, 128));
+  g.fillRect({0, 0, 4, 8}, rgba(255, 0, 0)); // normal inside: red replaces grey
+  g.endTransparencyGroup();
+  EXPECT_EQ(g.blendMode(), BlendMode::Multiply);
+  const gfx::Bitmap b = pixelsOf(g);
+  EXPECT_RGBA_NEAR(b, 1, 4, (Rgba8{255, 0, 0, 255}), 1);   // yellow x red
+  EXPECT_RGBA_NEAR(b, 6, 4, (Rgba8{128, 128, 0, 255}), 1); // yellow x grey
+}
+
+TEST(TransparencyGroup, ShadowAtTheStartIsCastByTheGroupAsOneImage) {
+  // Two overlapping rects whose shadows overlap where neither rect is: x 22, y 4.
+  const auto draw = [](bool grouped) {
+    Graphics g = makeGraphics(32, 32);
+    g.setShadow({10, -10}, 0, {0, 0, 0, 0.5});
+    if (grouped)
+      g.beginTransparencyGroup({0, 0, 32, 32});
+    g.fillRect({4, 12, 12, 12}, rgba(255, 0, 0));
+    g.fillRect({8, 8, 12, 12}, rgba(255, 0, 0));
+    if (grouped)
+      g.endTransparencyGroup();
+    return pixelsOf(g);
+  };
+  EXPECT_RGBA_NEAR(draw(true), 22, row32(4), (Rgba8{0, 0, 0, 128}), 1);
+  EXPECT_RGBA_NEAR(draw(false), 22, row32(4), (Rgba8{0, 0, 0, 191}), 1);
+}
+
+TEST(TransparencyGroup, MaskAtTheStartAppliesOnce) {
+  gfx::Bitmap grey = *gfx::Bitmap::create(1, 1, gfx::PixelFormat::Grey8);
+  grey.setPixel(0, 0, {128, 128, 128, 255});
+  Graphics g = makeGraphics(8, 8);
+  g.clipToMask(*gfx::ImageMask::fromGrey(grey), {0, 0, 8, 8});
+  g.beginTransparencyGroup({0, 0, 8, 8});
+  g.fillRect({0, 0, 8, 8}, rgba(255, 0, 0));
+  g.endTransparencyGroup();
+  EXPECT_RGBA_NEAR(pixelsOf(g), 4, 4, (Rgba8{127, 0, 0, 127}), 1);
+}
+
+TEST(TransparencyGroup, StateSetInsideDoesNotLeakOut) {
+  Graphics g = makeGraphics(8, 8);
+  g.setAlpha(0.25);
+  g.beginTransparencyGroup({0, 0, 8, 8});
+  EXPECT_DOUBLE_EQ(g.alpha(), 1);
+  g.setAlpha(0.5);
+  g.setBlendMode(BlendMode::Screen);
+  g.endTransparencyGroup();
+  EXPECT_DOUBLE_EQ(g.alpha(), 0.25);
+  EXPECT_EQ(g.blendMode(), BlendMode::Normal);
+}
+
+TEST(GraphicsMisuse, UnmatchedRestoresAndGroupEndsThrow) {
+  Graphics g = makeGraphics(4, 4);
+  EXPECT_THROW(g.restoreState(), std::logic_error);
+  EXPECT_THROW(g.endTransparencyGroup(), std::logic_error);
+  g.saveState();
+  g.beginTransparencyGroup({0, 0, 4, 4});
+  EXPECT_THROW(g.restoreState(), std::logic_error); // would pop the save made before the group
+  g.saveState();
+  EXPECT_THROW(g.endTransparencyGroup(), std::logic_error);
+}
+
+} // namespace
