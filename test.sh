@@ -13,6 +13,9 @@ if ((${#sources[@]})); then
   clang-format --dry-run --Werror "${sources[@]}"
 fi
 
+echo "== artwork"
+python3 tools/artwork_check.py
+
 echo "== build (g++, warnings are errors)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGIL_WERROR=ON
 cmake --build build/test -j "$jobs"

@@ -7,6 +7,8 @@
 // Each sub-command takes its arguments (after the sub-command's name) and the two streams,
 // and returns the process exit status.
 int templatesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The whole command line: dispatches to the sub-commands.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

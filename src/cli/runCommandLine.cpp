@@ -15,6 +15,8 @@ void printUsage(std::ostream& out) {
          "\n"
          "Commands:\n"
          "  templates   List the built-in icons, their targets and styles, and the default fills\n"
+         "  render      Render one target of the built-in templates into a PNG\n"
+         "  gallery     Render every built-in style and the artwork into a folder of PNGs\n"
          "\n"
          "Options:\n"
          "  -h, --help      Show this help\n"
@@ -42,6 +44,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   }
   if (command == "templates")
     return templatesCommand(rest, out, err);
+  if (command == "render")
+    return renderCommand(rest, out, err);
+  if (command == "gallery")
+    return galleryCommand(rest, out, err);
   err << "sigilcraft: unknown command '" << command << "'\n";
   printUsage(err);
   return 2;

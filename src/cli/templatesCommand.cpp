@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/lookup.h"
 
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
@@ -11,24 +12,6 @@
 #include <ostream>
 
 namespace {
-
-const char* iconKind(IRKeys::iconType type) {
-  switch (type) {
-  case IRKeys::iconType::application:
-    return "application";
-  case IRKeys::iconType::folder:
-    return "folder";
-  case IRKeys::iconType::disk:
-    return "disk";
-  case IRKeys::iconType::document:
-    return "document";
-  case IRKeys::iconType::custom:
-    return "custom";
-  case IRKeys::iconType::web:
-    return "web";
-  }
-  return "unknown";
-}
 
 const char* fillKind(IRKeys::fillType type) {
   switch (type) {
@@ -83,7 +66,8 @@ int templatesCommand(const std::vector<std::string>& args, std::ostream& out, st
   }
 
   for (const auto& icon : IRKeys::baseIcons()) {
-    out << icon->name() << "  (" << iconKind(icon->type()) << " icon, ID " << icon->ID() << ")\n";
+    out << icon->name() << "  (" << iconKindWord(icon->type()) << " icon, ID " << icon->ID()
+        << ")\n";
     for (const auto& target : icon->allTargets()) {
       out << "  " << padded(target->name(), 9) << "target " << target->ID() << ", style path "
           << target->stylePath() << "\n";

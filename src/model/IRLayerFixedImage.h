@@ -12,7 +12,11 @@ public:
   bool useMask() const { return readBool("useMask", false); }
   void setUseMask(bool value) { write("useMask", value); }
 
-  // Renderer caches; not stored in the dictionary.
+  // Renderer (sigil_render).
+  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
+
+  // Renderer caches; not stored in the dictionary. `maskCache` holds a gfx::ImageMask.
   std::shared_ptr<DKPicture> imageCache;
-  std::shared_ptr<DKPicture> maskCache;
+  std::shared_ptr<void> maskCache;
+  bool maskCacheBuilt = false;
 };

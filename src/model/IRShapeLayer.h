@@ -19,4 +19,8 @@ public:
   void setMacSquareHasInset(bool value) { write("hasmacSquareInset", value); }
   std::string insetFill() const { return readString("macSquareInsertFill"); }
   void setInsetFill(const std::string& id) { write("macSquareInsertFill", id); }
+
+  // Renderer (sigil_render).
+  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
+  static IRRect centeredRect(const IRRect& rect, double width, double height);
 };

@@ -4,6 +4,14 @@ namespace gfx {
 
 const char* errorCodeName(ErrorCode code) {
   switch (code) {
+  case ErrorCode::Truncated:
+    return "Truncated";
+  case ErrorCode::BadMagic:
+    return "BadMagic";
+  case ErrorCode::Io:
+    return "Io";
+  case ErrorCode::Corrupt:
+    return "Corrupt";
   case ErrorCode::BadLength:
     return "BadLength";
   case ErrorCode::Unsupported:

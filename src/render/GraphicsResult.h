@@ -8,10 +8,14 @@
 namespace gfx {
 
 enum class ErrorCode : int {
-  BadLength = 3,   // a size that is zero or negative
+  Truncated = 1,   // the data ends before what it declares
+  BadMagic = 2,    // the data is not of the expected format
+  BadLength = 3,   // a size that is zero or negative, or a length that does not fit
   Unsupported = 4, // a pixel format or kind this layer does not handle
   TooLarge = 5,    // a side longer than the cap
+  Io = 6,          // reading or writing a file failed
   NoMemory = 7,    // the drawing library could not allocate
+  Corrupt = 8,     // the data contradicts itself (a decoder reported an error)
 };
 
 const char* errorCodeName(ErrorCode code);

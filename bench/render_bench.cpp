@@ -1,0 +1,76 @@
+// Rendering throughput: every template target with its first style at 1024 and 16 pixels,
+// and a heavy target of eight layers at 1024 (the editor redraws on every drag step).
+#include "model/IRDocument.h"
+#include "model/IRFiller.h"
+#include "model/IRIconDescription.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
+#include "render/IRRenderingOptions.h"
+#include "render/graphics.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void renderAllTemplates(benchmark::State& state) {
+  const int size = int(state.range(0));
+  IRDocument document;
+  document.newFile();
+  for (auto _ : state) {
+    for (const auto& icon : document.icons())
+      for (const auto& target : icon->allTargets()) {
+        document.selectTarget(target);
+        auto options = document.prepareOptions(IRKeys::renderingMode::build,
+                                               {0, 0, double(size), double(size)}, 72);
+        auto g = gfx::Graphics::create(size, size);
+        IRDocument::drawIcon(*g, *options);
+        benchmark::DoNotOptimize(g->cairoContext());
+      }
+  }
+}
+BENCHMARK(renderAllTemplates)->Arg(1024)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// One template target at 1024, the editor's redraw.
+void renderOneTarget1024(benchmark::State& state) {
+  IRDocument document;
+  document.newFile();
+  document.selectIcon(document.icons()[0]);
+  document.selectTarget(document.icons()[0]->targetViaID("iOS")); // shape + logo
+  for (auto _ : state) {
+    auto options = document.prepareOptions(IRKeys::renderingMode::editor, {0, 0, 1024, 1024}, 144);
+    auto g = gfx::Graphics::create(1024, 1024);
+    IRDocument::drawIcon(*g, *options);
+    benchmark::DoNotOptimize(g->cairoContext());
+  }
+}
+BENCHMARK(renderOneTarget1024)->Unit(benchmark::kMillisecond);
+
+// Eight layers: a bordered shape with a shadow, a clipped gradient plate, a multiply layer,
+// a translucent layer, a colourised logo and two labels.
+void renderHeavyTarget1024(benchmark::State& state) {
+  IRDocument document;
+  document.newFile();
+  const auto target = document.currentTarget();
+  DictionaryArray layers{
+      IRKeys::newShapeLayer(IRKeys::shapeType::circle, {{"borderWidth", 0.08}, {"layerShadow", 1}}),
+      IRKeys::newShapeLayer(IRKeys::shapeType::rectangle,
+                            {{"backgroundFillID", "appStoreBorder"}, {"clipped", true}}),
+      IRKeys::newShapeLayer(IRKeys::shapeType::roundedSquare, {{"blending", 1}}),
+      IRKeys::newShapeLayer(IRKeys::shapeType::roundedRectangle, {{"opacity", 0.6}}),
+      IRKeys::sharedLogo({{"colorize", true}, {"layerShadow", 2}}),
+      IRKeys::sharedLabel({{"layerShadow", 3}}),
+      IRKeys::sharedFileType({{"scale", 0.1}}),
+      IRKeys::newShapeLayer(IRKeys::shapeType::circle, {{"blending", 18}, {"clipped", true}})};
+  target->dictionaryValue()->set("layers", layers);
+  for (auto _ : state) {
+    auto options = document.prepareOptions(IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 72);
+    auto g = gfx::Graphics::create(1024, 1024);
+    IRDocument::drawIcon(*g, *options);
+    benchmark::DoNotOptimize(g->cairoContext());
+  }
+}
+BENCHMARK(renderHeavyTarget1024)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

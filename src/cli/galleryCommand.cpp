@@ -1,0 +1,175 @@
+#include "cli/Arguments.h"
+#include "cli/commands.h"
+#include "cli/lookup.h"
+#include "cli/output.h"
+
+#include "model/IRDocument.h"
+#include "model/IRIconDescription.h"
+#include "model/IRImageContainer.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetStyle.h"
+#include "render/CaptionText.h"
+#include "render/DKPicture.h"
+#include "render/IRRenderingOptions.h"
+#include "render/ImageCodec.h"
+#include "render/graphics.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStyleSize = 256;
+const RGBAColor kCaptionColor = RGBAColor::fromBytes(0x4C, 0x4C, 0x4C);
+const RGBAColor kSheetColor = RGBAColor::fromBytes(0xF4, 0xF4, 0xF4);
+
+void printUsage(std::ostream& out) {
+  out << "Usage: sigilcraft gallery [--logo IMAGE] [--label TEXT] -o DIR\n"
+         "\n"
+         "Renders every built-in style of every icon kind and target at 256 pixels into DIR,\n"
+         "one PNG per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every\n"
+         "artwork picture at 256 and 32 pixels with its name) and gallery.png (all styles with\n"
+         "captions). The logo defaults to the example logo.\n";
+}
+
+struct Rendered {
+  std::string caption1, caption2;
+  gfx::Bitmap pixels;
+};
+
+// Lays cells out in rows on a light sheet, each a picture with up to two caption lines.
+gfx::Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int cellWidth,
+                                      int pictureHeight, int columns) {
+  const int captionHeight = 40;
+  const int cellHeight = pictureHeight + captionHeight + 16;
+  const int rows = std::max(1, int((cells.size() + size_t(columns) - 1) / size_t(columns)));
+  auto sheet = gfx::Graphics::create(columns * cellWidth + 32, rows * cellHeight + 32);
+  if (!sheet)
+    return sheet.error();
+  sheet->fillRect({0, 0, double(sheet->width()), double(sheet->height())}, kSheetColor);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const double left = 16 + double(i % size_t(columns)) * cellWidth;
+    const double top = 16 + double(i / size_t(columns)) * cellHeight;
+    const gfx::Bitmap& picture = cells[i].pixels;
+    const double x = left + (cellWidth - picture.width()) / 2.0;
+    const double y = top + (pictureHeight - picture.height());
+    sheet->drawImage(picture, {x, sheet->height() - (y + picture.height()), double(picture.width()),
+                               double(picture.height())});
+    const double centre = left + cellWidth / 2.0;
+    drawCaption(*sheet, cells[i].caption1, centre, top + pictureHeight + 6, 13, kCaptionColor);
+    drawCaption(*sheet, cells[i].caption2, centre, top + pictureHeight + 24, 12, kCaptionColor);
+  }
+  return sheet->snapshot();
+}
+
+std::optional<gfx::Bitmap> pictureAt(const DKPicture& picture, int size) {
+  auto g = gfx::Graphics::create(size, size);
+  if (!g)
+    return std::nullopt;
+  picture.drawInRect(*g, {0, 0, double(size), double(size)});
+  auto shot = g->snapshot();
+  if (!shot)
+    return std::nullopt;
+  return std::move(shot.value());
+}
+
+} // namespace
+
+int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Arguments a(args, {"--logo", "--label", "--output"}, {"--help", "-h"});
+  if (a.has("--help") || a.has("-h")) {
+    printUsage(out);
+    return 0;
+  }
+  const auto fail = [&err](const std::string& message) {
+    err << "sigilcraft gallery: " << message << "\n";
+    return 2;
+  };
+  if (!a.ok())
+    return fail(a.error());
+  if (!a.positional().empty())
+    return fail("unexpected argument '" + a.positional().front() + "'");
+  const auto folder = a.value("--output");
+  if (!folder)
+    return fail("-o DIR is required");
+  std::error_code error;
+  fs::create_directories(*folder, error);
+  if (error)
+    return fail("cannot create '" + *folder + "': " + error.message());
+
+  IRDocument document;
+  document.newFile();
+  const std::string logoPath = a.value("--logo").value_or(
+      (fs::path(DKPicture::resourceFolder()) / "examples/logo.svg").string());
+  const auto logo = DKPicture::open(logoPath);
+  if (!logo || !logo->isValid())
+    return fail("cannot read the image '" + logoPath + "'");
+  auto container =
+      std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
+  container->setNSImage(logo);
+  document.imageStore.set("sharedLogo", container);
+  if (const auto label = a.value("--label"))
+    document.sharedLabelSettings->set("sharedLabel", *label);
+
+  std::vector<Rendered> styles;
+  int written = 0;
+  for (const auto& icon : document.icons()) {
+    for (const auto& target : icon->allTargets()) {
+      for (const auto& style : IRKeys::availableStyles(target->stylePath())) {
+        // A throw-away copy of the target wears each style in turn.
+        auto wearer =
+            std::make_shared<IRTargetDescription>(IRKeys::clone(target->dictionaryValue()), false);
+        wearer->setParent(icon);
+        wearer->applyStyle(*style);
+        auto options = document.prepareOptions(IRKeys::renderingMode::build,
+                                               {0, 0, double(kStyleSize), double(kStyleSize)}, 72);
+        options->target = wearer;
+        auto g = gfx::Graphics::create(kStyleSize, kStyleSize);
+        if (!g)
+          return fail("out of memory");
+        IRDocument::drawIcon(*g, *options);
+        auto pixels = g->snapshot();
+        if (!pixels)
+          return fail("out of memory");
+        const std::string kind = iconKindWord(icon->type());
+        const std::string name = kind + "-" + target->ID() + "-" + style->ID() + ".png";
+        if (!writePNG(*pixels, (fs::path(*folder) / name).string(), 72, err))
+          return 1;
+        ++written;
+        styles.push_back({kind + " " + target->name() + ": " + style->ID(), style->name(),
+                          std::move(pixels.value())});
+      }
+    }
+  }
+
+  std::vector<Rendered> artwork;
+  for (const std::string& name : DKPicture::artworkNames()) {
+    const auto picture = DKPicture::imageNamed(name);
+    if (!picture)
+      continue;
+    auto large = pictureAt(*picture, 256);
+    auto small = pictureAt(*picture, 32);
+    if (!large || !small)
+      return fail("out of memory");
+    // The 32-pixel picture sits in the 256 cell's top-left corner, over a white tile.
+    auto cell = gfx::Graphics::create(256 + 48, 256);
+    cell->drawImage(*large, {48, 0, 256, 256});
+    cell->fillRect({0, 256 - 40, 40, 40}, RGBAColor{1, 1, 1, 1});
+    cell->drawImage(*small, {4, 256 - 36, 32, 32});
+    auto shot = cell->snapshot();
+    artwork.push_back({name, "", std::move(shot.value())});
+  }
+  auto artworkSheet = contactSheet(artwork, 320, 256, 6);
+  auto gallerySheet = contactSheet(styles, 300, kStyleSize, 8);
+  if (!artworkSheet || !gallerySheet)
+    return fail("out of memory");
+  if (!writePNG(*artworkSheet, (fs::path(*folder) / "artwork.png").string(), 72, err) ||
+      !writePNG(*gallerySheet, (fs::path(*folder) / "gallery.png").string(), 72, err))
+    return 1;
+  out << "Wrote " << written << " styles, artwork.png (" << artwork.size()
+      << " pictures) and gallery.png to " << *folder << "\n";
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/IRKeys.h"
+
+#include <memory>
+#include <string>
+
+class IRDocument;
+class IRIconDescription;
+class IRTargetDescription;
+class IRTargetStyle;
+
+// Finds what a user names on the command line. Icons by name ("My App"), ID, or kind word
+// (application, folder, disk, document, custom, web); targets by ID ("MACO") or name
+// ("macOS"); styles by ID. Nil when nothing matches.
+std::shared_ptr<IRIconDescription> findIcon(const IRDocument& document, const std::string& text);
+std::shared_ptr<IRTargetDescription> findTarget(IRIconDescription& icon, const std::string& text);
+std::shared_ptr<IRTargetStyle> findStyle(const IRStyleList& styles, const std::string& id);
+
+const char* iconKindWord(IRKeys::iconType type);

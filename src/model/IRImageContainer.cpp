@@ -1,0 +1,60 @@
+#include "model/IRImageContainer.h"
+
+#include "base/diag.h"
+
+#include <cstdio>
+
+namespace {
+
+IRImageContainer::PictureFileOpener& pictureFileOpener() {
+  static IRImageContainer::PictureFileOpener opener;
+  return opener;
+}
+
+// Names read from documents are used as paths only when they name a file directly inside
+// the package.
+bool isPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+} // namespace
+
+IRImageContainer::~IRImageContainer() = default;
+
+void IRImageContainer::clear() {
+  mNSImage.reset();
+  mbookmark.reset();
+  removeKey("bundleFileName");
+}
+
+std::string IRImageContainer::storedFileName(std::int64_t counter,
+                                             const std::string& extension) const {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%03lld", static_cast<long long>(counter));
+  return readString("ID") + "-" + digits + "." + extension;
+}
+
+void IRImageContainer::setPictureFileOpener(PictureFileOpener opener) {
+  pictureFileOpener() = std::move(opener);
+}
+
+bool IRImageContainer::Event_performUndo(undoItem& item) {
+  if (item.key != "bundleFileName")
+    return false;
+  const std::string remembered = bundleFileName();
+  const std::string wanted = item.value.toString("");
+  if (!wanted.empty()) {
+    mNSImage.reset();
+    if (!isPlainName(wanted))
+      diag::log("IRImageContainer.performUndo the image file name is not a plain file name: \"" +
+                wanted + "\"");
+    else if (pictureFileOpener())
+      mNSImage = pictureFileOpener()(mbundleFolder / wanted);
+    write("bundleFileName", wanted);
+  } else {
+    clear();
+  }
+  item.value = remembered.empty() ? Value() : Value(remembered);
+  return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "model/IRGeometry.h"
+#include "model/IRKeys.h"
+#include "render/GraphicsTypes.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class IRImageContainer;
+class IRTargetDescription;
+namespace gfx {
+class Graphics;
+class ImageMask;
+class Path;
+} // namespace gfx
+
+using IRImageStore = OrderedMap<std::shared_ptr<IRImageContainer>>;
+
+// Everything one rendering needs besides the target: its purpose, the graphics, the
+// document's tables, the icon area and resolution, and the run variables through which a
+// layer hands a clip to the layers above it. The tables are the document's own (not owned);
+// the document outlives every rendering of it.
+class IRRenderingOptions {
+public:
+  IRKeys::renderingMode mode = IRKeys::renderingMode::build;
+  std::shared_ptr<IRTargetDescription> target;
+  gfx::Graphics* CGContext = nullptr; // set by drawIcon
+  const IRStyleSheet* styleSheet = nullptr;
+  const IRImageStore* images = nullptr;
+  DictionaryPtr sharedLabelSettings;
+  IRRect iconArea;
+  int DPI = 72;
+  std::vector<std::shared_ptr<IRTargetDescription>> applicationIcon;
+
+  // Run variables: the clip handed to the layers above (path first, else mask).
+  const std::shared_ptr<const gfx::Path>& contentPath() const { return mcontentPath; }
+  void setContentPath(std::shared_ptr<const gfx::Path> path) { mcontentPath = std::move(path); }
+  const std::shared_ptr<const gfx::ImageMask>& contentMask() const { return mcontentMask; }
+  void setContentMask(std::shared_ptr<const gfx::ImageMask> mask) {
+    mcontentMask = std::move(mask);
+  }
+  gfx::Rect maskRect;
+
+  // The targets being drawn, outermost first: an application patch that would draw one of
+  // them again draws nothing, so patches can never recurse without end.
+  std::vector<const IRTargetDescription*> drawingChain;
+
+  // The application icon's target with that ID; logs and returns nil when there is none.
+  std::shared_ptr<IRTargetDescription> applicationIconViaID(const std::string& id) const;
+  // Clips the context to the content path, else to the content mask, else nothing.
+  void applyMaskToContext() const;
+  std::shared_ptr<IRRenderingOptions> clone() const;
+  void flushRunVariables();
+
+  // The layer rectangle: the icon area in context coordinates (y upward) of the graphics.
+  gfx::Rect layerRect() const;
+  // The smaller side of the icon area.
+  double referenceLength() const;
+
+  // Set while the user drags in the editor: skips layer shadows and device-resolution
+  // colourising.
+  static std::atomic<bool> optimizeForSpeed;
+
+private:
+  std::shared_ptr<const gfx::Path> mcontentPath;
+  std::shared_ptr<const gfx::ImageMask> mcontentMask;
+};

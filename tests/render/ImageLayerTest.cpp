@@ -1,0 +1,142 @@
+#include "RenderFixture.h"
+
+#include "model/IRApplicationPatcher.h"
+#include "model/IRLayerFixedImage.h"
+#include "model/IRUserImageLayer.h"
+#include "render/DKPicture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mode = IRKeys::renderingMode;
+
+// A picture of one flat colour.
+std::shared_ptr<DKPicture> flatPicture(int width, int height, gfx::Rgba8 color) {
+  auto bitmap = gfx::Bitmap::create(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      bitmap->setPixel(x, y, color);
+  return DKPicture::initWithCGImageRef(*bitmap);
+}
+
+std::shared_ptr<IRUserImageLayer> addImage(RenderFixture& f, std::shared_ptr<DKPicture> picture,
+                                           IRKeys::Pairs extra = {}) {
+  auto container = std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "img"}}), false);
+  container->setNSImage(std::move(picture));
+  f.images.set("img", container);
+  DictionaryPtr d = Dictionary::make({{"ID", "image"}, {"type", 3}, {"imageID", "img"}});
+  for (const auto& [key, v] : extra)
+    d->set(key, v);
+  return std::dynamic_pointer_cast<IRUserImageLayer>(f.add(d));
+}
+
+// Test artwork of this suite: a grey plate over the lower half, a mask blocking the upper
+// half, and a green drop-here picture.
+struct TestArtwork {
+  TestArtwork() { DKPicture::setResourceFolder(SIGIL_TEST_DATA_DIR "/render/renderer-resources"); }
+  ~TestArtwork() { DKPicture::setResourceFolder(""); }
+};
+
+struct BoxCase {
+  int pictureWidth, pictureHeight;
+  IRRect expectedBox;
+  IRRect resizedTo;
+  double expectedScale;
+};
+
+class ImageBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(ImageBox, PicturesFitTheirBoxAndResizingKeepsTheLimitingSide) {
+  const BoxCase& c = GetParam();
+  RenderFixture f;
+  auto layer =
+      addImage(f, flatPicture(c.pictureWidth, c.pictureHeight, {255, 0, 0, 255}), {{"scale", 0.5}});
+  const gfx::Bitmap pixels = f.render(1024, 1024);
+  EXPECT_EQ(layer->contentRect(0, 0, 1024, 1024), c.expectedBox);
+  const IRRect& b = c.expectedBox;
+  EXPECT_RGBA_NEAR(pixels, int(b.x) + 2, int(b.y) + 2, kRed, 1);
+  EXPECT_RGBA_NEAR(pixels, int(b.x + b.width) - 2, int(b.y + b.height) - 2, kRed, 1);
+  EXPECT_RGBA_NEAR(pixels, int(b.x) - 2, int(b.y) + 2, kClear, 0);
+  EXPECT_RGBA_NEAR(pixels, int(b.x) + 2, int(b.y) - 2, kClear, 0);
+
+  layer->setContentRect(c.resizedTo, {0, 0, 1024, 1024});
+  EXPECT_DOUBLE_EQ(layer->layerScale(), c.expectedScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Proportions, ImageBox,
+    ::testing::Values(BoxCase{200, 100, {256, 384, 512, 256}, {0, 0, 300, 150}, 300.0 / 1024},
+                      BoxCase{100, 200, {384, 256, 256, 512}, {0, 0, 300, 150}, 150.0 / 1024}),
+    [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(UserImageLayer, ColourisingPaintsTheFillInThePicturesShape) {
+  RenderFixture f;
+  f.solid("white", rgba(255, 255, 255));
+  auto bitmap = gfx::Bitmap::create(10, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 5; ++x) // black left half, transparent right half
+      bitmap->setPixel(x, y, {0, 0, 0, 255});
+  auto layer =
+      addImage(f, DKPicture::initWithCGImageRef(*bitmap), {{"colorize", true}, {"fill", "white"}});
+  const gfx::Bitmap pixels = f.render(100, 100);
+  EXPECT_RGBA_NEAR(pixels, 25, 50, (gfx::Rgba8{255, 255, 255, 255}), 1);
+  EXPECT_RGBA_NEAR(pixels, 75, 50, kClear, 0);
+
+  layer->setColorize(false);
+  EXPECT_RGBA_NEAR(f.render(100, 100), 25, 50, (gfx::Rgba8{0, 0, 0, 255}), 1);
+
+  layer->setColorize(true); // the tint follows a changed fill at once
+  f.sheet.find("white")->get()->setPrimaryColor(RGBAColor{0, 0, 1, 1});
+  EXPECT_RGBA_NEAR(f.render(100, 100), 25, 50, kBlue, 1);
+}
+
+TEST(UserImageLayer, AnEmptyLayerShowsTheDropHerePictureOnlyInTheEditor) {
+  TestArtwork artwork;
+  RenderFixture f;
+  f.add(IRKeys::sharedLogo());
+  EXPECT_RGBA_NEAR(f.render(64, 64, Mode::editor), 32, 32, kGreen, 1);
+  EXPECT_RGBA_NEAR(f.render(64, 64, Mode::preview), 32, 32, kClear, 0);
+  EXPECT_RGBA_NEAR(f.render(64, 64, Mode::build), 32, 32, kClear, 0);
+}
+
+TEST(FixedImageLayer, AnActiveMaskLetsLaterLayersPaintOnlyWhereItIsTransparent) {
+  TestArtwork artwork;
+  RenderFixture f;
+  f.add(IRKeys::newFixedImageLayer("Plate", "plate", {{"mask", "plateMask"}, {"useMask", true}}));
+  addImage(f, flatPicture(4, 4, {255, 0, 0, 255}));
+  const gfx::Bitmap masked = f.render(100, 100);
+  EXPECT_RGBA_NEAR(masked, 50, 75, kRed, 1);   // lower half: the mask lets paint through
+  EXPECT_RGBA_NEAR(masked, 50, 25, kClear, 0); // upper half: blocked
+
+  f.target->layer(0)->dictionaryValue()->set("useMask", false);
+  EXPECT_RGBA_NEAR(f.render(100, 100), 50, 25, kRed, 1) << "without the mask the image covers all";
+}
+
+TEST(FixedImageLayer, ArtworkFillsTheIconAreaAndMissingArtworkDrawsNothing) {
+  TestArtwork artwork;
+  RenderFixture f;
+  f.add(IRKeys::newFixedImageLayer("Plate", "plate"));
+  const gfx::Bitmap pixels = f.render(100, 100);
+  EXPECT_RGBA_NEAR(pixels, 50, 75, (gfx::Rgba8{128, 128, 128, 255}), 1);
+  EXPECT_RGBA_NEAR(pixels, 50, 25, kClear, 0);
+
+  RenderFixture missing;
+  missing.add(IRKeys::newFixedImageLayer("Nothing", "noSuchArtwork",
+                                         {{"mask", "plateMask"}, {"useMask", true}}));
+  missing.add(missing.plate("red"));
+  missing.solid("red", rgba(255, 0, 0));
+  EXPECT_RGBA_NEAR(missing.render(50, 50), 25, 10, kRed, 1) << "no artwork: no mask either";
+}
+
+TEST(DocumentRendering, RenderIconToPictureHasTheAreaSizeAndResolution) {
+  IRDocument document;
+  document.newFile();
+  auto options = document.prepareOptions(Mode::build, {0, 0, 256, 256}, 144);
+  const auto picture = IRDocument::renderIconToPicture(*options);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->maximumPixelSize(), (DKPixelSize{256, 256}));
+  EXPECT_EQ(picture->resolution(), (gfx::ImageResolution{144, 144}));
+}
+
+} // namespace
