@@ -27,6 +27,7 @@ cmake --build build/asan -j "$jobs"
 
 echo "== core tests under ASan + UBSan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build/asan -L core -j "$jobs" --output-on-failure
 
 echo "== all tests"

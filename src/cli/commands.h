@@ -7,8 +7,18 @@
 // Each sub-command takes its arguments (after the sub-command's name) and the two streams,
 // and returns the process exit status.
 int templatesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int extractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+class IRDocument;
+// Opens a document named on the command line; failures and the newer-version question go to
+// err.
+bool openDocumentArgument(IRDocument& document, const std::string& path, bool openAnyway,
+                          const std::string& command, std::ostream& err);
 
 // The whole command line: dispatches to the sub-commands.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -27,7 +27,7 @@ const RGBAColor kCaptionColor = RGBAColor::fromBytes(0x4C, 0x4C, 0x4C);
 const RGBAColor kSheetColor = RGBAColor::fromBytes(0xF4, 0xF4, 0xF4);
 
 void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft gallery [--logo IMAGE] [--label TEXT] -o DIR\n"
+  out << "Usage: sigilcraft gallery [DOC] [--logo IMAGE] [--label TEXT] -o DIR\n"
          "\n"
          "Renders every built-in style of every icon kind and target at 256 pixels into DIR,\n"
          "one PNG per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every\n"
@@ -79,7 +79,7 @@ std::optional<gfx::Bitmap> pictureAt(const DKPicture& picture, int size) {
 } // namespace
 
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--logo", "--label", "--output"}, {"--help", "-h"});
+  Arguments a(args, {"--logo", "--label", "--output"}, {"--help", "-h", "--open-anyway"});
   if (a.has("--help") || a.has("-h")) {
     printUsage(out);
     return 0;
@@ -90,8 +90,8 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   };
   if (!a.ok())
     return fail(a.error());
-  if (!a.positional().empty())
-    return fail("unexpected argument '" + a.positional().front() + "'");
+  if (a.positional().size() > 1)
+    return fail("unexpected argument '" + a.positional()[1] + "'");
   const auto folder = a.value("--output");
   if (!folder)
     return fail("-o DIR is required");
@@ -101,19 +101,25 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return fail("cannot create '" + *folder + "': " + error.message());
 
   IRDocument document;
-  document.newFile();
-  const std::string logoPath = a.value("--logo").value_or(
-      (fs::path(DKPicture::resourceFolder()) / "examples/logo.svg").string());
-  const auto logo = DKPicture::open(logoPath);
-  if (!logo || !logo->isValid())
-    return fail("cannot read the image '" + logoPath + "'");
-  auto container =
-      std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
-  container->setNSImage(logo);
-  document.imageStore.set("sharedLogo", container);
+  if (a.positional().empty())
+    document.newFile();
+  else if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"),
+                                 "gallery", err))
+    return 1;
+  // A document keeps its own logo unless one is given; new documents show the example logo.
+  if (a.value("--logo") || a.positional().empty()) {
+    const std::string logoPath = a.value("--logo").value_or(
+        (fs::path(DKPicture::resourceFolder()) / "examples/logo.svg").string());
+    const auto logo = DKPicture::open(logoPath);
+    if (!logo || !logo->isValid())
+      return fail("cannot read the image '" + logoPath + "'");
+    auto container =
+        std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
+    container->setNSImage(logo);
+    document.imageStore.set("sharedLogo", container);
+  }
   if (const auto label = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *label);
-
   std::vector<Rendered> styles;
   int written = 0;
   for (const auto& icon : document.icons()) {

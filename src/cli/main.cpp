@@ -1,10 +1,12 @@
 #include "cli/commands.h"
+#include "iconfile/iconPictureOpener.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  registerIconFileOpeners();
   try {
     return runCommandLine(args, std::cout, std::cerr);
   } catch (const std::exception& error) {

@@ -15,11 +15,13 @@
 namespace {
 
 void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft render --icon ICON --target TARGET [--style STYLE] [--logo IMAGE]\n"
+  out << "Usage: sigilcraft render [DOC] --icon ICON --target TARGET [--style STYLE] [--logo "
+         "IMAGE]\n"
          "                         [--label TEXT] --size N [--height H] [--dpi D]\n"
          "                         [--mode build|editor|preview|clipboard] -o OUT.png\n"
          "\n"
-         "Renders one target of a new document made from the built-in templates into a PNG.\n"
+         "Renders one target of the document DOC, or of a new document made from the built-in\n"
+         "templates, into a PNG.\n"
          "\n"
          "  --icon ICON      an icon name (\"My App\"), ID, or kind: application, folder, disk,\n"
          "                   document, custom, web\n"
@@ -30,7 +32,8 @@ void printUsage(std::ostream& out) {
          "  --size N         width in pixels (1 to 16384); --height defaults to the width\n"
          "  --dpi D          resolution stored in the PNG (default 72)\n"
          "  --mode MODE      rendering purpose (default build)\n"
-         "  -o, --output     the PNG file to write\n";
+         "  -o, --output     the PNG file to write\n"
+         "  --open-anyway    open a document made by a newer version\n";
 }
 
 std::optional<IRKeys::renderingMode> modeNamed(const std::string& name) {
@@ -51,7 +54,7 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   Arguments a(args,
               {"--icon", "--target", "--style", "--logo", "--label", "--size", "--height", "--dpi",
                "--mode", "--output"},
-              {"--help", "-h"});
+              {"--help", "-h", "--open-anyway"});
   if (a.has("--help") || a.has("-h")) {
     printUsage(out);
     return 0;
@@ -62,8 +65,8 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   };
   if (!a.ok())
     return fail(a.error());
-  if (!a.positional().empty())
-    return fail("unexpected argument '" + a.positional().front() + "'");
+  if (a.positional().size() > 1)
+    return fail("unexpected argument '" + a.positional()[1] + "'");
   for (const char* required : {"--icon", "--target", "--size", "--output"})
     if (!a.value(required))
       return fail(std::string(required) + " is required");
@@ -78,7 +81,11 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return fail("unknown mode '" + *a.value("--mode") + "' (build, editor, preview, clipboard)");
 
   IRDocument document;
-  document.newFile();
+  if (a.positional().empty())
+    document.newFile();
+  else if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "render",
+                                 err))
+    return 1;
   const auto icon = findIcon(document, *a.value("--icon"));
   if (!icon)
     return fail("no icon named '" + *a.value("--icon") + "'");

@@ -17,6 +17,10 @@ void printUsage(std::ostream& out) {
          "  templates   List the built-in icons, their targets and styles, and the default fills\n"
          "  render      Render one target of the built-in templates into a PNG\n"
          "  gallery     Render every built-in style and the artwork into a folder of PNGs\n"
+         "  new         Make a new document from the templates and save it\n"
+         "  info        Describe a document: icons, targets, styles, images and fills\n"
+         "  inspect     List the images of an .icns or .ico file (--json for JSON)\n"
+         "  extract     Write every image of an .icns or .ico file as PNG (-o DIR)\n"
          "\n"
          "Options:\n"
          "  -h, --help      Show this help\n"
@@ -48,6 +52,14 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return renderCommand(rest, out, err);
   if (command == "gallery")
     return galleryCommand(rest, out, err);
+  if (command == "inspect")
+    return inspectCommand(rest, out, err);
+  if (command == "extract")
+    return extractCommand(rest, out, err);
+  if (command == "new")
+    return newCommand(rest, out, err);
+  if (command == "info")
+    return infoCommand(rest, out, err);
   err << "sigilcraft: unknown command '" << command << "'\n";
   printUsage(err);
   return 2;

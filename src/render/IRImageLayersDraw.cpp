@@ -95,10 +95,11 @@ void IRUserImageLayer::Event_setContentRect(const IRRect& N, const IRRect& A) {
 }
 
 void IRUserImageLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
+  // A record without a picture (an image change undone) shows no picture; a layer whose
+  // image is not in the table keeps what it showed last.
   if (options.images)
     if (const auto* container = options.images->find(imageID()); container && *container)
-      if (auto picture = (*container)->NSImage())
-        myPicture = std::move(picture);
+      myPicture = (*container)->NSImage();
   std::shared_ptr<DKPicture> P = myPicture;
   if (!P && options.mode == IRKeys::renderingMode::editor)
     P = dropHereGraphic();

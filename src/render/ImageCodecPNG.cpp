@@ -3,7 +3,9 @@
 // (buffers, results) live in the callers' frames, which a longjmp never crosses.
 
 #include "render/ImageCodec.h"
+
 #include "render/ImageCodecPixels.h"
+#include <algorithm>
 
 #include <png.h>
 
@@ -180,6 +182,9 @@ Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes) {
   png_set_read_fn(h.png, &source, readFromSpan);
   // Checksum errors in ancillary chunks are tolerated as other readers do; critical ones not.
   png_set_crc_action(h.png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
+  // No chunk can hold more than the data given: a chunk declaring more fails before libpng
+  // allocates room for it.
+  png_set_chunk_malloc_max(h.png, std::max<png_alloc_size_t>(bytes.size(), 1));
 
   Header header;
   if (!readHeader(h.png, h.info, &header))

@@ -1,0 +1,233 @@
+#include "cli/Arguments.h"
+#include "cli/commands.h"
+#include "cli/lookup.h"
+
+#include "base/diag.h"
+#include "model/IRDocument.h"
+#include "model/IRFiller.h"
+#include "model/IRIconDescription.h"
+#include "model/IRImageContainer.h"
+#include "model/IRTargetDescription.h"
+#include "storage/CVBookmark.h"
+#include "storage/documentPackage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void printUsage(std::ostream& out) {
+  out << "Usage: sigilcraft info DOC [--json] [--open-anyway]\n"
+         "\n"
+         "Lists a document's icons with their targets (applied style, layer count), its images\n"
+         "with their files, and its fills.\n"
+         "\n"
+         "  --json          print the listing as JSON\n"
+         "  --open-anyway   read a document made by a newer version\n";
+}
+
+// Keeps the document reader's own failure lines to tell the user; others pass on.
+class OpenFailureSink : public diag::Sink {
+public:
+  OpenFailureSink() : mPrevious(diag::setSink(this)) {}
+  ~OpenFailureSink() override { diag::setSink(mPrevious); }
+  void write(std::string_view line) override {
+    static constexpr std::string_view kPrefix = "rirazurudede.openFile file ";
+    if (line.substr(0, kPrefix.size()) == kPrefix)
+      failure = std::string(line.substr(kPrefix.size() - 5));
+    else if (mPrevious)
+      mPrevious->write(line);
+    else
+      std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); // the default sink
+  }
+  std::string failure;
+
+private:
+  diag::Sink* mPrevious;
+};
+
+std::string jsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string colourText(const std::optional<RGBAColor>& color) {
+  if (!color)
+    return "none";
+  const auto byte = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", byte(color->red), byte(color->green),
+                byte(color->blue), byte(color->alpha));
+  return text;
+}
+
+const char* fillKind(IRKeys::fillType type) {
+  switch (type) {
+  case IRKeys::fillType::solid:
+    return "solid";
+  case IRKeys::fillType::linearGradient:
+    return "linear gradient";
+  case IRKeys::fillType::radialGradient:
+    return "radial gradient";
+  }
+  return "unknown";
+}
+
+struct ImageFacts {
+  std::string file, source;
+  bool present = false, stale = false;
+};
+
+ImageFacts factsOf(IRImageContainer& image) {
+  ImageFacts facts;
+  facts.file = image.bundleFileName();
+  facts.present = image.NSImage() != nullptr;
+  if (const auto reference = image.bookmark()) {
+    facts.source = reference->path();
+    facts.stale = reference->isStale();
+  }
+  return facts;
+}
+
+void printText(IRDocument& document, const fs::path& file, std::ostream& out) {
+  out << "Document: " << file.string() << "\n";
+  if (const auto info = document.docPkg->packageInfo())
+    out << "Created with: " << info->value("creatorApplicationName").toString("?") << " "
+        << info->value("creatorApplicationDisplayVersion").toString("?") << "\n";
+  out << "Icons:\n";
+  for (const auto& icon : document.icons()) {
+    const std::int64_t type = icon->value("type").toInteger(-1);
+    out << "  " << icon->name() << " (" << iconKindWord(IRKeys::iconType(type)) << ")\n";
+    for (const auto& target : icon->allTargets()) {
+      const size_t layers = target->layerCount();
+      out << "    " << target->name() << " [" << target->value("ID").toString("") << "]: style "
+          << (target->lastSelectedStyleID().empty() ? "none" : target->lastSelectedStyleID())
+          << ", " << layers << (layers == 1 ? " layer\n" : " layers\n");
+    }
+  }
+  out << "Images:\n";
+  for (const auto& [id, image] : document.imageStore) {
+    const ImageFacts facts = factsOf(*image);
+    out << "  " << id << ": " << image->name() << ", file "
+        << (facts.file.empty() ? "none" : facts.file) << (facts.present ? "" : " (missing)");
+    if (!facts.source.empty())
+      out << ", from " << facts.source << (facts.stale ? " (changed since)" : "");
+    out << "\n";
+  }
+  out << "Fills:\n";
+  for (const auto& [id, fill] : document.styleSheet) {
+    out << "  " << id << " \"" << fill->name() << "\": " << fillKind(fill->type()) << " "
+        << colourText(fill->primaryColor());
+    if (fill->type() != IRKeys::fillType::solid)
+      out << " to " << colourText(fill->secondaryColor()) << ", " << fill->direction() << " deg";
+    out << "\n";
+  }
+}
+
+void printJSON(IRDocument& document, const fs::path& file, std::ostream& out) {
+  out << "{\n  \"document\": " << jsonText(file.string()) << ",\n  \"icons\": [";
+  const char* separator = "\n";
+  for (const auto& icon : document.icons()) {
+    const std::int64_t type = icon->value("type").toInteger(-1);
+    out << separator << "    {\"ID\": " << jsonText(icon->value("ID").toString(""))
+        << ", \"name\": " << jsonText(icon->name())
+        << ", \"kind\": " << jsonText(iconKindWord(IRKeys::iconType(type))) << ", \"targets\": [";
+    const char* inner = "";
+    for (const auto& target : icon->allTargets()) {
+      out << inner << "{\"ID\": " << jsonText(target->value("ID").toString(""))
+          << ", \"name\": " << jsonText(target->name())
+          << ", \"style\": " << jsonText(target->lastSelectedStyleID())
+          << ", \"layers\": " << target->layerCount() << "}";
+      inner = ", ";
+    }
+    out << "]}";
+    separator = ",\n";
+  }
+  out << "\n  ],\n  \"images\": [";
+  separator = "\n";
+  for (const auto& [id, image] : document.imageStore) {
+    const ImageFacts facts = factsOf(*image);
+    out << separator << "    {\"ID\": " << jsonText(id) << ", \"name\": " << jsonText(image->name())
+        << ", \"file\": " << jsonText(facts.file)
+        << ", \"present\": " << (facts.present ? "true" : "false")
+        << ", \"source\": " << jsonText(facts.source)
+        << ", \"stale\": " << (facts.stale ? "true" : "false") << "}";
+    separator = ",\n";
+  }
+  out << "\n  ],\n  \"fills\": [";
+  separator = "\n";
+  for (const auto& [id, fill] : document.styleSheet) {
+    out << separator << "    {\"ID\": " << jsonText(id) << ", \"name\": " << jsonText(fill->name())
+        << ", \"type\": " << jsonText(fillKind(fill->type()))
+        << ", \"primary\": " << jsonText(colourText(fill->primaryColor()))
+        << ", \"secondary\": " << jsonText(colourText(fill->secondaryColor()))
+        << ", \"direction\": " << fill->direction() << "}";
+    separator = ",\n";
+  }
+  out << "\n  ]\n}\n";
+}
+
+} // namespace
+
+bool openDocumentArgument(IRDocument& document, const std::string& path, bool openAnyway,
+                          const std::string& command, std::ostream& err) {
+  document.askOpenAnyway = [&](const std::string& message, const std::string& explanation) {
+    if (!openAnyway)
+      err << "sigilcraft " << command << ": " << message << "\n"
+          << explanation << "\n(--open-anyway reads it all the same)\n";
+    return openAnyway;
+  };
+  document.showMessage = [&](const std::string& message) {
+    err << "sigilcraft " << command << ": " << message << "\n";
+  };
+  OpenFailureSink sink;
+  if (document.openFile(path))
+    return true;
+  if (!sink.failure.empty())
+    err << "sigilcraft " << command << ": " << path << ": " << sink.failure << "\n";
+  return false;
+}
+
+int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Arguments a(args, {}, {"--json", "--open-anyway", "--help", "-h"});
+  if (a.has("--help") || a.has("-h")) {
+    printUsage(out);
+    return 0;
+  }
+  if (!a.ok()) {
+    err << "sigilcraft info: " << a.error() << "\n";
+    return 2;
+  }
+  if (a.positional().size() != 1) {
+    err << "sigilcraft info: "
+        << (a.positional().empty() ? "the document is missing" : "too many arguments") << "\n";
+    return 2;
+  }
+  const fs::path file = a.positional().front();
+  IRDocument document;
+  if (!openDocumentArgument(document, file.string(), a.has("--open-anyway"), "info", err))
+    return 1;
+  if (a.has("--json"))
+    printJSON(document, file, out);
+  else
+    printText(document, file, out);
+  return 0;
+}

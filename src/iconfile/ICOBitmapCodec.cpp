@@ -1,0 +1,210 @@
+#include "iconfile/ByteWriter.h"
+#include "iconfile/IconIO.h"
+#include "iconfile/iconCodecs.h"
+
+#include "base/diag.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::size_t kBitmapHeaderSize = 40;
+
+std::size_t paddedRowBytes(std::uint64_t bits) {
+  return std::size_t(((bits + 31) / 32) * 4);
+}
+
+std::string entryName(const microsoftICODataHeader& header) {
+  return std::to_string(header.width);
+}
+
+struct PaletteEntry {
+  std::uint8_t r = 0, g = 0, b = 0;
+};
+
+// Palette pixels: each index a colour, or transparent black when beyond the palette.
+void setIndexed(gfx::Bitmap& out, int x, int y, unsigned index,
+                const std::vector<PaletteEntry>& palette) {
+  if (index < palette.size())
+    iconpixels::setStraight(out, x, y, palette[index].r, palette[index].g, palette[index].b, 255);
+  else
+    iconpixels::setStraight(out, x, y, 0, 0, 0, 0);
+}
+
+} // namespace
+
+bool IconIO::decomposeMSICO1BitData(ByteReader& stream, int width, int height, gfx::Bitmap& surface,
+                                    bool asMask) {
+  const std::size_t rowBytes = std::size_t((width + 7) / 8);
+  const std::size_t padding = paddedRowBytes(std::uint64_t(width)) - rowBytes;
+  for (int y = height - 1; y >= 0; --y) {
+    const auto row = stream.take(rowBytes);
+    if (!row)
+      return false;
+    for (int x = 0; x < width; ++x) {
+      const bool set = ((*row)[std::size_t(x) / 8] >> (7 - x % 8)) & 1;
+      if (asMask) {
+        if (set)
+          iconpixels::setStraight(surface, x, y, 0, 0, 0, 0);
+      } else {
+        const std::uint8_t v = set ? 255 : 0;
+        iconpixels::setStraight(surface, x, y, v, v, v, 255);
+      }
+    }
+    // The last row's padding may be missing from files that end there.
+    stream.skip(std::min(padding, stream.remaining()));
+  }
+  return true;
+}
+
+IconPicturePtr IconIO::decomposeMSICO(const microsoftICODataHeader& header,
+                                      std::span<const std::uint8_t> data) {
+  static constexpr std::array<std::uint8_t, 4> kPNGSignature{0x89, 0x50, 0x4E, 0x47};
+  if (data.size() >= 4 && std::equal(kPNGSignature.begin(), kPNGSignature.end(), data.begin())) {
+    auto decoded = decodeIconImageData(data);
+    if (!decoded) {
+      diag::log("IconIO.decomposeMSICO the icon data for " + entryName(header) +
+                " claims to be PNG, but fails to decompress.");
+      return nullptr;
+    }
+    return std::make_shared<IconPicture>(std::move(*decoded));
+  }
+
+  ByteReader in(data);
+  const auto headerSize = in.readU32LE();
+  if (!headerSize || *headerSize != kBitmapHeaderSize) {
+    diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
+              " is in a format we don't understand.");
+    return nullptr;
+  }
+  const auto width = in.readI32LE();
+  const auto storedHeight = in.readI32LE();
+  const auto planes = in.readU16LE();
+  const auto bitCount = in.readU16LE();
+  if (!width || !storedHeight || !planes || !bitCount || !in.skip(24)) {
+    diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
+              " is in a format we don't understand.");
+    return nullptr;
+  }
+  const std::int64_t W = *width;
+  const std::int64_t H = *storedHeight / 2;
+
+  std::vector<PaletteEntry> palette;
+  const std::size_t paletteCount = *bitCount == 8 ? 256 : header.colorCount;
+  bool complete = true;
+  for (std::size_t i = 0; i < paletteCount; ++i) {
+    const auto bgrx = in.take(4);
+    if (!bgrx) {
+      complete = false;
+      break;
+    }
+    palette.push_back({(*bgrx)[2], (*bgrx)[1], (*bgrx)[0]});
+  }
+
+  if (W < 1 || H < 2 || W > gfx::Bitmap::kMaxSide || H > gfx::Bitmap::kMaxSide) {
+    diag::log("IconIO.decomposeMSICO Unable to create an image with the dimensions " +
+              std::to_string(W) + " x " + std::to_string(H));
+    return nullptr;
+  }
+  if (!complete) {
+    diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
+              " ends before its palette entries are complete.");
+    return nullptr;
+  }
+  // The pixel rows must be present before a picture is made, so that a small entry cannot
+  // ask for a large allocation; depths without a decoder are measured as stored all the same.
+  const unsigned storedBits = std::clamp<unsigned>(*bitCount, 1, 32);
+  const std::uint64_t pixelBytes = std::uint64_t(H) * paddedRowBytes(std::uint64_t(W) * storedBits);
+  if (in.remaining() < pixelBytes) {
+    diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) + " holds " +
+              std::to_string(in.remaining()) + " bytes of pixels, fewer than the " +
+              std::to_string(pixelBytes) + " its " + std::to_string(W) + " x " + std::to_string(H) +
+              " pixels of " + std::to_string(*bitCount) + " bits need.");
+    return nullptr;
+  }
+  auto bitmap = gfx::Bitmap::create(int(W), int(H));
+  if (!bitmap) {
+    diag::log("IconIO.decomposeMSICO Unable to create an image with the dimensions " +
+              std::to_string(W) + " x " + std::to_string(H));
+    return nullptr;
+  }
+  gfx::Bitmap& out = *bitmap;
+  const int w = int(W), h = int(H);
+
+  switch (*bitCount) {
+  case 1:
+    decomposeMSICO1BitData(in, w, h, out, false);
+    break;
+  case 4:
+  case 8: {
+    const unsigned bits = *bitCount;
+    const std::size_t rowBytes = (std::size_t(w) * bits + 7) / 8;
+    const std::size_t padding = paddedRowBytes(std::uint64_t(w) * bits) - rowBytes;
+    for (int y = h - 1; y >= 0; --y) {
+      const auto row = in.take(rowBytes);
+      if (!row)
+        break; // not reached: the rows were measured above
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t byte = (*row)[std::size_t(x) * bits / 8];
+        const unsigned index = bits == 8 ? byte : (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+        setIndexed(out, x, y, index, palette);
+      }
+      in.skip(std::min(padding, in.remaining()));
+    }
+    if (!decomposeMSICO1BitData(in, w, h, out, true))
+      diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
+                " ends before its mask rows are complete; the rest stays opaque.");
+    break;
+  }
+  case 32:
+    for (int y = h - 1; y >= 0; --y) {
+      const auto row = in.take(std::size_t(w) * 4);
+      if (!row)
+        break; // not reached: the rows were measured above
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = row->data() + std::size_t(x) * 4;
+        iconpixels::setStraight(out, x, y, p[2], p[1], p[0], p[3]);
+      }
+    }
+    break;
+  default:
+    break; // no decoder for this depth: the blank picture
+  }
+  return std::make_shared<IconPicture>(IconPicture{std::move(out), {}});
+}
+
+Bytes encodeICO32BMP(const IconPicture& picture) {
+  const int W = picture.width(), H = picture.height();
+  const std::size_t maskRow = paddedRowBytes(std::uint64_t(W));
+  ByteWriter out;
+  out.reserve(kBitmapHeaderSize + std::size_t(W) * std::size_t(H) * 4 + maskRow * std::size_t(H));
+  out.u32LE(kBitmapHeaderSize);
+  out.i32LE(W);
+  out.i32LE(2 * H);
+  out.u16LE(1);
+  out.u16LE(32);
+  out.u32LE(0);
+  out.u32LE(std::uint32_t(W) * std::uint32_t(H) * 4);
+  out.i32LE(0);
+  out.i32LE(0);
+  out.u32LE(0);
+  out.u32LE(0);
+  for (int y = H - 1; y >= 0; --y)
+    for (int x = 0; x < W; ++x) {
+      const iconpixels::Straight s = iconpixels::straightAt(picture.bitmap, x, y);
+      out.u8(s.b);
+      out.u8(s.g);
+      out.u8(s.r);
+      out.u8(s.a);
+    }
+  std::vector<std::uint8_t> row(maskRow);
+  for (int y = H - 1; y >= 0; --y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int x = 0; x < W; ++x)
+      if (iconpixels::straightAt(picture.bitmap, x, y).a == 0)
+        row[std::size_t(x) / 8] |= std::uint8_t(0x80u >> (x % 8));
+    out.bytes(row);
+  }
+  return out.release();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// Conversion between model dictionaries and XML property lists.
+//
+// Writing maps strings, integers, reals, Booleans, data, dates, dictionaries and arrays of
+// dictionaries to their property-list kinds. A value that has no such kind (an empty value, a
+// missing dictionary, a string holding control characters XML cannot carry, a date outside the
+// format's range) makes the whole conversion fail; `failure` then names the key path.
+//
+// Reading accepts XML and binary property lists. Integers come back as integers, reals as
+// doubles, arrays as arrays of dictionaries (elements that are not dictionaries are dropped);
+// unknown kinds and anything nested deeper than kMaxDepth are dropped. Bad input never throws.
+namespace plist {
+
+inline constexpr int kMaxDepth = 64;
+// Property-list files larger than this are not read.
+inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
+
+// The XML text of a dictionary, or nullopt with the reason in `failure`.
+std::optional<std::string> toXML(const Dictionary& dictionary, std::string* failure = nullptr);
+
+// The top-level dictionary of a property list, or nil when the bytes are no property list or
+// its top level is not a dictionary.
+DictionaryPtr dictionaryFromBytes(std::span<const std::uint8_t> bytes);
+
+} // namespace plist

@@ -1,0 +1,239 @@
+#include "IconTestSupport.h"
+#include "iconfile/ByteReader.h"
+#include "iconfile/iconReader.h"
+#include "iconfile/iconWriter.h"
+#include "support/CapturingSink.h"
+
+#include <gtest/gtest.h>
+
+using namespace icontest;
+
+namespace {
+
+std::vector<std::string> chunkTypes(const Bytes& file) {
+  ByteReader in(file);
+  in.skip(8);
+  std::vector<std::string> types;
+  while (!in.atEnd()) {
+    const auto type = in.readFourCC();
+    const auto length = in.readU32BE();
+    if (!type || !length || *length < 8 || !in.skip(*length - 8))
+      return {"<malformed>"};
+    types.push_back(*type);
+  }
+  return types;
+}
+
+std::uint32_t be32(const Bytes& b, std::size_t at) {
+  ByteReader in(std::span<const std::uint8_t>(b).subspan(at));
+  return *in.readU32BE();
+}
+
+TEST(ICNSWriter, EmptySetIsSixteenBytes) {
+  iconWriter writer;
+  EXPECT_EQ(writer.createICNSData(),
+            (Bytes{'i', 'c', 'n', 's', 0, 0, 0, 16, 'T', 'O', 'C', ' ', 0, 0, 0, 8}));
+}
+
+TEST(ICNSWriter, ChunksTableOfContentsAndTotalLength) {
+  iconWriter writer;
+  writer.setPicture("is32", makePicture(16, 16));
+  writer.setPicture("ic07", makePicture(128, 128));
+  const Bytes file = writer.createICNSData();
+  EXPECT_EQ(chunkTypes(file), (std::vector<std::string>{"TOC ", "is32", "s8mk", "ic07"}));
+  EXPECT_EQ(be32(file, 4), file.size());
+  EXPECT_EQ(be32(file, 12), 8u + 3 * 8);
+  // Each table entry repeats its chunk's header.
+  std::size_t chunkAt = 16 + 3 * 8;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(std::equal(file.begin() + std::ptrdiff_t(16 + 8 * i),
+                           file.begin() + std::ptrdiff_t(24 + 8 * i),
+                           file.begin() + std::ptrdiff_t(chunkAt)))
+        << "entry " << i;
+    chunkAt += be32(file, chunkAt + 4);
+  }
+  EXPECT_EQ(be32(file, 16 + 8 + 4), 8u + 256) << "s8mk: one byte per pixel";
+}
+
+TEST(ICNSWriter, SkipsTypesItCannotEncode) {
+  CapturingSink sink;
+  iconWriter writer;
+  writer.setPicture("icsb", makePicture(18, 18));
+  writer.setPicture("ICN#", makePicture(32, 32));
+  EXPECT_EQ(writer.createICNSData().size(), 16u);
+  EXPECT_EQ(sink.lines(), (std::vector<std::string>{
+                              "iconWriter.createICNSData we don't currently know how to create "
+                              "data for \"icsb\" so we'll skip it.",
+                              "iconWriter.createICNSData we don't currently know how to create "
+                              "data for \"ICN#\" so we'll skip it."}));
+}
+
+TEST(ICNSWriter, WideRowsHaveAZeroPrefixAndTwoLiteralPacketsPerRow) {
+  const IconPicturePtr picture = makePicture(256, 256);
+  const ICNSRLEPair pair = iconWriter::ICNS24BitDataAnd8BitMask(*picture);
+  ASSERT_EQ(pair.colour.size(), 4 + 3 * 256 * (2 + 256));
+  EXPECT_EQ(be32(pair.colour, 0), 0u);
+  for (std::size_t row = 0; row < 3 * 256; ++row) {
+    const std::size_t at = 4 + row * 258;
+    ASSERT_EQ(pair.colour[at], 127) << row;
+    ASSERT_EQ(pair.colour[at + 129], 127) << row;
+  }
+  // Red of pixel (0, 0), then green of it, as straight colour.
+  const auto s = iconpixels::straightAt(picture->bitmap, 1, 0);
+  EXPECT_EQ(pair.colour[4 + 2], s.r);
+  EXPECT_EQ(pair.colour[4 + 256 * 258 + 2], s.g);
+  ASSERT_TRUE(pair.mask);
+  EXPECT_EQ((*pair.mask)[1], s.a);
+  // 16-pixel rows: no prefix, one packet.
+  const ICNSRLEPair small = iconWriter::ICNS24BitDataAnd8BitMask(*makePicture(16, 16));
+  EXPECT_EQ(small.colour.size(), 3u * 16 * 17);
+  EXPECT_EQ(small.colour[0], 15);
+}
+
+// Every type the writer encodes survives a write and a read, alpha included.
+class ICNSRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ICNSRoundTrip, PixelsAndDensitySurvive) {
+  const std::string type = GetParam();
+  const int n = IconIO::knownICNSTypeSize(type)->width;
+  const IconPicturePtr picture = makePicture(n, n, unsigned(n));
+  if (IconIO::isDoubleDensityICNSType(type))
+    picture->dpi = {144, 144};
+  iconWriter writer;
+  writer.setPicture(type, picture);
+  const std::string neighbour = type == "icp4" ? "icp5" : "icp4"; // so offsets matter
+  writer.setPicture(neighbour, makePicture(IconIO::knownICNSTypeSize(neighbour)->width, 16, 9));
+  std::vector<std::string> errors;
+  const auto reader = iconReader::readICNSData(writer.createICNSData(), errors);
+  ASSERT_TRUE(reader);
+  const IconPicturePtr back = reader->pictureViaIdentifier(type);
+  EXPECT_TRUE(picturesMatch(back.get(), picture.get(), 0));
+  const double dpi = IconIO::isDoubleDensityICNSType(type) ? 144 : 72;
+  EXPECT_EQ(back->dpi, (gfx::ImageResolution{dpi, dpi}));
+  EXPECT_EQ(reader->count(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WritableTypes, ICNSRoundTrip,
+                         ::testing::Values("is32", "il32", "ih32", "it32", "ix32", "icp4", "icp5",
+                                           "icp6", "ic07", "ic08", "ic09", "ic11", "ic12", "ic13",
+                                           "ic14", "ic10"));
+
+Bytes icnsFile(std::initializer_list<std::pair<std::string, Bytes>> chunks,
+               const char* magic = "icns") {
+  Bytes out(magic, magic + 4);
+  out.resize(8);
+  for (const auto& [type, data] : chunks) {
+    out.insert(out.end(), type.begin(), type.end());
+    const std::uint32_t length = std::uint32_t(data.size() + 8);
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(std::uint8_t(length >> shift));
+    out.insert(out.end(), data.begin(), data.end());
+  }
+  const std::uint32_t total = std::uint32_t(out.size());
+  for (int i = 0; i < 4; ++i)
+    out[4 + std::size_t(i)] = std::uint8_t(total >> (24 - 8 * i));
+  return out;
+}
+
+TEST(ICNSReader, MaskBeforeColourPairsUpAndUppercaseMagicIsAccepted) {
+  const Bytes colour(16 * 16 * 4, 0x40); // uncompressed ARGB: alpha and colour 0x40
+  const Bytes mask(256, 0x80);
+  std::vector<std::string> errors;
+  const auto usual = iconReader::readICNSData(icnsFile({{"is32", colour}, {"s8mk", mask}}), errors);
+  const auto reversed =
+      iconReader::readICNSData(icnsFile({{"s8mk", mask}, {"is32", colour}}, "ICNS"), errors);
+  ASSERT_TRUE(usual && reversed);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(reversed->count(), 1u);
+  const IconElement& e = *reversed->elements[0];
+  EXPECT_EQ(e.identifierText(), "is32");
+  EXPECT_EQ(e.ICNSRLE, usual->elements[0]->ICNSRLE);
+  EXPECT_FALSE(e.dataImageOnly || e.dataMaskOnly);
+  // The mask's byte replaces the ARGB alpha.
+  EXPECT_EQ(reversed->pictureViaIdentifier("is32")->bitmap.unpremultipliedPixel(3, 3).a, 0x80);
+}
+
+TEST(ICNSReader, UncompressedARGBEvenForA24BitType) {
+  Bytes argb;
+  for (int i = 0; i < 256; ++i)
+    argb.insert(argb.end(), {255, std::uint8_t(i), 7, 9});
+  std::vector<std::string> errors;
+  const auto reader =
+      iconReader::readICNSData(icnsFile({{"is32", argb}, {"s8mk", Bytes(256, 255)}}), errors);
+  const IconPicturePtr picture = reader->pictureViaIdentifier("is32");
+  EXPECT_EQ(picture->bitmap.pixel(5, 1), (gfx::Rgba8{21, 7, 9, 255}));
+}
+
+TEST(ICNSDecoder, RunsLiteralsAndTemplate) {
+  // Red: a run of 3 then 253 literal-filled by runs; written as run 3 of 200, literal 2 of
+  // (1, 2), then a run of 130 and a run of 121 of 50.
+  const Bytes red{0x80, 200, 0x01, 1, 2, 0xFF, 50, 0xF6, 50};
+  Bytes planes = red;
+  for (int c = 0; c < 2; ++c) // green and blue: 256 values of 90
+    planes.insert(planes.end(), {0xFF, 90, 0xFB, 90});
+  const IconPicturePtr p = IconIO::decomposeByteRunData(planes, std::nullopt, 16, "is32");
+  EXPECT_EQ(p->bitmap.pixel(2, 0), (gfx::Rgba8{200, 90, 90, 255}));
+  EXPECT_EQ(p->bitmap.pixel(3, 0), (gfx::Rgba8{1, 90, 90, 255}));
+  EXPECT_EQ(p->bitmap.pixel(4, 0), (gfx::Rgba8{2, 90, 90, 255}));
+  EXPECT_EQ(p->bitmap.pixel(15, 15), (gfx::Rgba8{50, 90, 90, 255}));
+
+  // The template type: brightness becomes the opacity of black.
+  Bytes grey;
+  for (int c = 0; c < 3; ++c)
+    grey.insert(grey.end(), {0xFF, 255, 0xFF, 255, 0xBB, 255, 0x01, 0, 0});
+  const IconPicturePtr t = IconIO::decomposeByteRunData(grey, std::nullopt, 18, "icsb");
+  EXPECT_EQ(t->bitmap.pixel(0, 0), (gfx::Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(t->bitmap.pixel(17, 17), (gfx::Rgba8{0, 0, 0, 0}));
+}
+
+TEST(ICNSReader, ChunkOfLengthEightIsCorruptAndReadingGoesOn) {
+  CapturingSink sink;
+  Bytes file = icnsFile({{"ic07", {}}, {"name", {'x'}}, {"ic04", {1, 2, 3, 4, 5}}});
+  std::vector<std::string> errors;
+  const auto reader = iconReader::readICNSData(file, errors);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->count(), 0u);
+  EXPECT_EQ(sink.lines(),
+            (std::vector<std::string>{
+                "iconReader.readICNSFile corrupted element",
+                "IconIO.imageSizeFromICNSIdentifier unknown image identifier: \"ic04\".",
+                "iconReader.setICNSElement unknown icon \"ic04\" (01020304) len:5 b"}));
+}
+
+TEST(ICNSReader, UnknownChunkLengthIsGroupedByThousands) {
+  CapturingSink sink;
+  std::vector<std::string> errors;
+  iconReader::readICNSData(icnsFile({{"ic05", Bytes(1234567, 0xAB)}}), errors);
+  ASSERT_EQ(sink.lines().size(), 2u);
+  EXPECT_EQ(sink.lines()[1], "iconReader.setICNSElement unknown icon \"ic05\" (ABABABAB) "
+                             "len:1,234,567 b");
+}
+
+TEST(ICNSReader, ElementsInOrderOfFirstOccurrenceWithTheirKeys) {
+  std::vector<std::string> errors;
+  const auto reader = iconReader::readICNSData(
+      icnsFile({{"ic11", {1}}, {"l8mk", {2}}, {"icsb", {3}}, {"ic07", {4}}, {"il32", {5}}}),
+      errors);
+  ASSERT_EQ(reader->count(), 4u);
+  const auto contents = reader->contents();
+  EXPECT_EQ(contents[0].first, Value("ic11"));
+  EXPECT_EQ(contents[1].first, Value("il32"));
+  EXPECT_EQ(contents[1].second, (IconSize{32, 32}));
+  EXPECT_EQ(reader->elements[0]->dpi, 144);
+  EXPECT_EQ(reader->elements[0]->pngData, (Bytes{1}));
+  EXPECT_EQ(reader->elements[1]->ICNSRLE, (ICNSRLEPair{{5}, Bytes{2}}));
+  EXPECT_EQ(reader->elements[2]->ICNSRLE, (ICNSRLEPair{{3}, std::nullopt}));
+  EXPECT_FALSE(reader->elements[3]->dpi);
+}
+
+TEST(ICNSReader, UnpairedColourChunkDecodesToNothing) {
+  CapturingSink sink;
+  std::vector<std::string> errors;
+  const auto reader = iconReader::readICNSData(icnsFile({{"it32", {0, 0, 0, 0}}}), errors);
+  ASSERT_EQ(reader->count(), 1u);
+  EXPECT_TRUE(reader->elements[0]->dataImageOnly);
+  EXPECT_FALSE(reader->pictureViaIdentifier("it32"));
+  EXPECT_EQ(sink.lines().back(), "IconIO.pictureValue \"it32\" has no data.");
+}
+
+} // namespace
