@@ -6,5 +6,4 @@ scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSIGIL_BUILD_TESTS=OFF -DSIGIL_BUILD_BENCH=OFF
 cmake --build build/release --target sigilcraft
-./build/release/sigilcraft templates
-./build/release/sigilcraft gallery resources/examples/Demo.sigilcraft -o out/gallery
+./build/release/sigilcraft build resources/examples/Demo.sigilcraft -o out

@@ -30,15 +30,17 @@ void renderAllTemplates(benchmark::State& state) {
 }
 BENCHMARK(renderAllTemplates)->Arg(1024)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// One template target at 1024, the editor's redraw.
+// One template target at 1024 as the editor redraws it on every drag step: into the same
+// canvas, cleared first. Folder with artwork and an application patch; the application
+// icon's own layer is the drop-here picture in editor mode.
 void renderOneTarget1024(benchmark::State& state) {
   IRDocument document;
   document.newFile();
-  document.selectIcon(document.icons()[0]);
-  document.selectTarget(document.icons()[0]->targetViaID("iOS")); // shape + logo
+  document.selectIcon(document.icons()[1]);
+  auto g = gfx::Graphics::create(1024, 1024);
   for (auto _ : state) {
+    g->clearRect({0, 0, 1024, 1024});
     auto options = document.prepareOptions(IRKeys::renderingMode::editor, {0, 0, 1024, 1024}, 144);
-    auto g = gfx::Graphics::create(1024, 1024);
     IRDocument::drawIcon(*g, *options);
     benchmark::DoNotOptimize(g->cairoContext());
   }

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "iconfile/iconPictureOpener.h"
+#include "render/pictureLookups.h"
 
 #include <exception>
 #include <iostream>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   registerIconFileOpeners();
+  registerPictureLookups();
   try {
     return runCommandLine(args, std::cout, std::cerr);
   } catch (const std::exception& error) {

@@ -17,6 +17,8 @@ void printUsage(std::ostream& out) {
          "  templates   List the built-in icons, their targets and styles, and the default fills\n"
          "  render      Render one target of the built-in templates into a PNG\n"
          "  gallery     Render every built-in style and the artwork into a folder of PNGs\n"
+         "  build       Build the icon files of a document's targets (-o DIR)\n"
+         "  export      Save one target as a PNG or TIFF at any size\n"
          "  new         Make a new document from the templates and save it\n"
          "  info        Describe a document: icons, targets, styles, images and fills\n"
          "  inspect     List the images of an .icns or .ico file (--json for JSON)\n"
@@ -52,6 +54,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return renderCommand(rest, out, err);
   if (command == "gallery")
     return galleryCommand(rest, out, err);
+  if (command == "build")
+    return buildCommand(rest, out, err);
+  if (command == "export")
+    return exportCommand(rest, out, err);
   if (command == "inspect")
     return inspectCommand(rest, out, err);
   if (command == "extract")

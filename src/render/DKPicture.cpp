@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -60,14 +62,29 @@ std::string_view withoutExtension(std::string_view name) {
   return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
 
+DKPicturePtr pictureOf(std::vector<DKPictureRep> reps);
+
+// Bundled artwork is read and parsed once per file; every lookup gets a picture of its own
+// over the shared, immutable representations.
 DKPicturePtr artworkNamed(std::string_view name) {
   if (!isPlainName(name))
     return nullptr;
+  static std::mutex cacheMutex;
+  static std::map<std::string, std::vector<DKPictureRep>> cache;
   const fs::path folder = DKPicture::artworkFolder();
   for (const char* extension : {".svg", ".png"}) {
-    const fs::path path = folder / (std::string(name) + extension);
+    const std::string path = (folder / (std::string(name) + extension)).string();
+    {
+      std::lock_guard lock(cacheMutex);
+      if (const auto found = cache.find(path); found != cache.end())
+        return pictureOf(found->second);
+    }
     if (auto bytes = readFile(path))
-      return DKPicture::openData(*bytes, path.string());
+      if (DKPicturePtr picture = DKPicture::openData(*bytes, path)) {
+        std::lock_guard lock(cacheMutex);
+        cache.emplace(path, picture->representations());
+        return picture;
+      }
   }
   return nullptr;
 }

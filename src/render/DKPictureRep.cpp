@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 struct DKPictureRep::SvgDocument {
   explicit SvgDocument(RsvgHandle* h) : handle(h) {}
@@ -19,6 +20,8 @@ struct DKPictureRep::SvgDocument {
   std::mutex mutex;
   RsvgHandle* handle;
   double width = 0, height = 0; // intrinsic size in pixels
+  // The last rasterisation: redrawing at one size (the editor, a build) renders once.
+  std::optional<gfx::Bitmap> lastRender;
 };
 
 namespace {
@@ -95,6 +98,12 @@ gfx::Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
   }
   if (!mSvg)
     return gfx::Error{gfx::ErrorCode::BadLength, "DKPictureRep.render"};
+  {
+    std::lock_guard lock(mSvg->mutex);
+    if (mSvg->lastRender && mSvg->lastRender->width() == width &&
+        mSvg->lastRender->height() == height)
+      return *mSvg->lastRender;
+  }
 
   gfx::Result<gfx::CairoSurface> surface =
       gfx::createImageSurface(CAIRO_FORMAT_ARGB32, width, height, "DKPictureRep.render");
@@ -117,5 +126,10 @@ gfx::Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
   if (!rendered || !cr->ok())
     return gfx::Error{gfx::ErrorCode::Corrupt, "DKPictureRep.render"};
   cairo_surface_flush(surface->get());
-  return gfx::Bitmap::fromCairoSurface(surface->get());
+  gfx::Result<gfx::Bitmap> pixels = gfx::Bitmap::fromCairoSurface(surface->get());
+  if (pixels) {
+    std::lock_guard lock(mSvg->mutex);
+    mSvg->lastRender = *pixels;
+  }
+  return pixels;
 }

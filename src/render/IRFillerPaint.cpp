@@ -1,10 +1,12 @@
 // Painting a fill into the current clip area of a graphics context.
 #include "model/IRFiller.h"
+#include "render/DKPicture.h"
 #include "render/graphics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 // The two colours of a gradient fill, built once per colour change.
 struct CGGradient {
@@ -53,4 +55,37 @@ void IRFiller::fillClippedArea(gfx::Graphics& g) const {
       g.drawRadialGradient(CGGradientCache->start, CGGradientCache->end, c, 0, c, r);
     return;
   }
+}
+
+namespace {
+
+// One swatch: the fill over the whole picture, framed by a one-pixel line.
+std::optional<gfx::Bitmap> swatch(const IRFiller& fill, int size) {
+  auto g = gfx::Graphics::create(size, size);
+  if (!g)
+    return std::nullopt;
+  fill.fillClippedArea(*g);
+  const RGBAColor frame = RGBAColor::fromBytes(0x8E, 0x8E, 0x8E);
+  const double s = size;
+  g->fillRect({0, 0, s, 1}, frame);
+  g->fillRect({0, s - 1, s, 1}, frame);
+  g->fillRect({0, 0, 1, s}, frame);
+  g->fillRect({s - 1, 0, 1, s}, frame);
+  auto pixels = g->snapshot();
+  if (!pixels)
+    return std::nullopt;
+  return std::move(pixels.value());
+}
+
+} // namespace
+
+std::shared_ptr<DKPicture> IRFiller::menuIcon() const {
+  const auto large = swatch(*this, 24);
+  const auto small = swatch(*this, 12);
+  if (!large || !small)
+    return nullptr;
+  auto picture = std::make_shared<DKPicture>();
+  picture->constructor(&*small, &*large);
+  picture->setSize(12, 12);
+  return picture;
 }

@@ -1,0 +1,105 @@
+#include "build/IRBitmapExport.h"
+
+#include "build/IROutputFiles.h"
+#include "build/pngQuantiser.h"
+#include "model/IRDocument.h"
+#include "render/DKPicture.h"
+#include "render/IRRenderingOptions.h"
+#include "storage/applicationIdentity.h"
+
+#include <sys/utsname.h>
+
+namespace {
+
+std::string softwareText() {
+  const applicationIdentity& app = applicationIdentity::current();
+  return app.localizedName + " " + app.versionText;
+}
+
+std::string hostComputerText() {
+  utsname name{};
+  if (uname(&name) != 0)
+    return {};
+  return std::string(name.sysname) + " " + name.release;
+}
+
+// Field texts read as the panel's digit-only fields do: an empty or non-numeric text is 0.
+std::int64_t fieldNumber(const DictionaryPtr& settings, std::string_view key) {
+  const Value value = settings->value(key);
+  if (value.isNumber())
+    return value.asInteger();
+  const std::string text = value.toString("");
+  std::int64_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9' || number > 1'000'000)
+      break;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+} // namespace
+
+const std::vector<std::string>& IRBitmapExport::supportedFormats() {
+  static const std::vector<std::string> formats{"public.png", "public.tiff"};
+  return formats;
+}
+
+DictionaryPtr IRBitmapExport::defaultSettings() {
+  return Dictionary::make({{"format", "public.png"},
+                           {"width", "1024"},
+                           {"height", "1024"},
+                           {"dpi", "72"},
+                           {"compress", true}});
+}
+
+DictionaryPtr IRBitmapExport::imageProperties(const std::string& format, int dpi, bool compress) {
+  if (format == "public.png")
+    return Dictionary::make({{"{PNG}", Dictionary::make({{"Software", softwareText()}})}});
+  if (format == "public.tiff") {
+    auto tiff = Dictionary::make({{"XResolution", dpi},
+                                  {"YResolution", dpi},
+                                  {"Software", softwareText()},
+                                  {"HostComputer", hostComputerText()}});
+    if (compress)
+      tiff->set("Compression", 5);
+    return Dictionary::make({{"{TIFF}", tiff}});
+  }
+  return nullptr;
+}
+
+std::string IRBitmapExport::unableToSaveMessage(const std::string& fileName) {
+  return replaceToken(localized(kUnableToSave), "<name>", fileName) + "\n\n" +
+         localized(kUnableToSaveExplanation);
+}
+
+bool IRBitmapExport::exportAsBitmapImage(IRDocument& document, const std::filesystem::path& file,
+                                         const pngQuantiser& quantiser) {
+  const DictionaryPtr settings =
+      document.exportBitmapSettings ? document.exportBitmapSettings : defaultSettings();
+  const std::string format = settings->value("format").toString("");
+  const int dpi = int(fieldNumber(settings, "dpi"));
+  const double width = double(fieldNumber(settings, "width"));
+  const double height = double(fieldNumber(settings, "height"));
+  const bool compress = settings->value("compress").toBool(false);
+
+  bool saved = false;
+  const auto options =
+      document.prepareOptions(IRKeys::renderingMode::build, {0, 0, width, height}, dpi);
+  // A resolution of 0 cannot be stamped into a file; such a picture is not saved.
+  const auto picture = options && dpi > 0 ? IRDocument::renderIconToPicture(*options) : nullptr;
+  if (picture) {
+    const DictionaryPtr properties = imageProperties(format, dpi, compress);
+    if (format == "public.png") {
+      const auto data = IROutputFiles::encodePNG(*picture, properties);
+      saved = data && IROutputFiles::writeFileReplacing(file, *data).empty();
+      if (saved && compress)
+        quantiser.compressPNGFile(file);
+    } else {
+      saved = DKPicture::saveWithOptions(*picture, file.string(), format, properties);
+    }
+  }
+  if (!saved && document.showMessage)
+    document.showMessage(unableToSaveMessage(file.filename().string()));
+  return saved;
+}

@@ -1,0 +1,181 @@
+#include "build/razezuduedGenerator.h"
+
+#include "app/cvNotificationCenter.h"
+#include "base/diag.h"
+#include "build/IRDocumentSnapshot.h"
+#include "build/IRExportOptions.h"
+#include "build/razezuduedGeneratorJobs.h"
+#include "model/IRDocument.h"
+#include "model/IRTargetDescription.h"
+#include "render/IRRenderingOptions.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace fs = std::filesystem;
+
+razezuduedGenerator::razezuduedGenerator() {
+  prepareOptions = [](IRDocument& snapshot) {
+    return snapshot.prepareOptions(IRKeys::renderingMode::build, {0, 0, 10, 10}, 72);
+  };
+  createPicture = [](IRRenderingOptions& options) {
+    return IRDocument::renderIconToPicture(options);
+  };
+}
+
+razezuduedGenerator::~razezuduedGenerator() {
+  if (mthread.joinable()) {
+    // The last owner may be the build's own thread as it finishes.
+    if (mthread.get_id() == std::this_thread::get_id())
+      mthread.detach();
+    else
+      mthread.join();
+  }
+}
+
+bool razezuduedGenerator::start(const IRDocument& document,
+                                const std::vector<std::shared_ptr<IRTargetDescription>>& targets,
+                                const fs::path& destination, bool isSingleItem) {
+  if (mrunning.exchange(true))
+    return false;
+  if (mthread.joinable())
+    mthread.join();
+  // Taken here, on the document's thread: the build never touches the document itself.
+  auto snapshot = std::make_shared<IRDocumentSnapshot>(document, targets);
+  mabort.store(false);
+  resetForRun();
+  auto self = shared_from_this();
+  mthread =
+      std::thread([self, snapshot = std::move(snapshot), destination, isSingleItem]() mutable {
+        self->run(std::move(snapshot), destination, isSingleItem);
+        self->mrunning.store(false);
+      });
+  return true;
+}
+
+void razezuduedGenerator::wait() {
+  if (mthread.joinable() && mthread.get_id() != std::this_thread::get_id())
+    mthread.join();
+}
+
+void razezuduedGenerator::run(std::shared_ptr<IRDocumentSnapshot> snapshot,
+                              const fs::path& destination, bool isSingleItem) {
+  try {
+    resetForRun();
+    const auto& targets = snapshot->targets();
+    std::int64_t total = 0;
+    for (const auto& target : targets)
+      for (const DictionaryPtr& job : IRExportOptions::exportOptions(*target)) {
+        const Value elements = job ? job->value("elements") : Value();
+        if (elements.isArray())
+          total += std::int64_t(elements.asArray()->size());
+      }
+    mtotalIcons.store(total);
+    const std::size_t targetCount = targets.size();
+
+    const std::shared_ptr<IRRenderingOptions> options = prepareOptions(snapshot->document());
+    razezuduedGeneratorJobs jobs(*this, *options, destination, isSingleItem);
+    for (std::size_t x = 0; x < targetCount; ++x) {
+      const auto& target = targets[x];
+      addLog("Started work on \"" + target->name());
+      std::string caption = localized(kCaptionProcessingTitle);
+      caption = replaceToken(std::move(caption), "<x>", std::to_string(x + 1));
+      caption = replaceToken(std::move(caption), "<y>", std::to_string(targetCount));
+      caption = replaceToken(std::move(caption), "<setName>", target->name());
+      setCaption(std::move(caption));
+      for (const DictionaryPtr& job : IRExportOptions::exportOptions(*target))
+        if (job)
+          jobs.runJob(target, *job);
+      if (mabort.load())
+        break;
+    }
+    endRun();
+  } catch (...) {
+    diag::log("razezuduedGenerator.run ended by an unexpected error");
+    if (unexpectedError)
+      unexpectedError(std::current_exception());
+    cvNotificationCenter& centre =
+        notificationCenter ? *notificationCenter : cvNotificationCenter::shared();
+    centre.send(kThreadEnded, {}, weak_from_this().lock());
+  }
+}
+
+void razezuduedGenerator::endRun() {
+  cvNotificationCenter& centre =
+      notificationCenter ? *notificationCenter : cvNotificationCenter::shared();
+  const auto self = weak_from_this().lock();
+  const std::vector<std::string> lines = errors();
+  if (!lines.empty()) {
+    std::string text = localized(kErrorsOccured) + "\n\n";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      text += (i ? "\n" : "") + lines[i];
+    centre.send(kHandleMessageBox, text, self);
+  }
+  const auto items = createdItems();
+  if (!items.empty() && revealItems)
+    revealItems(items);
+  addLog("Completed");
+  centre.send(kThreadEnded, {}, self);
+}
+
+void razezuduedGenerator::writeDataToFile(const fs::path& file, const Bytes& data) {
+  razezuduedGeneratorJobs::elementRecord record;
+  razezuduedGeneratorJobs::writeDataToFile(*this, file, data, record);
+  for (auto& line : record.log)
+    addLog(std::move(line));
+  for (auto& line : record.errors)
+    addError(std::move(line));
+}
+
+std::string razezuduedGenerator::progressMainCaption() const {
+  std::lock_guard lock(mMutex);
+  return mprogressMainCaption;
+}
+
+std::vector<std::string> razezuduedGenerator::errors() const {
+  std::lock_guard lock(mMutex);
+  return merrors;
+}
+
+std::vector<std::string> razezuduedGenerator::log() const {
+  std::lock_guard lock(mMutex);
+  return mlog;
+}
+
+std::vector<fs::path> razezuduedGenerator::createdItems() const {
+  std::lock_guard lock(mMutex);
+  return mcreated;
+}
+
+void razezuduedGenerator::setCaption(std::string caption) {
+  std::lock_guard lock(mMutex);
+  mprogressMainCaption = std::move(caption);
+}
+
+void razezuduedGenerator::addError(std::string line) {
+  std::lock_guard lock(mMutex);
+  merrors.push_back(std::move(line));
+}
+
+void razezuduedGenerator::addLog(std::string line) {
+  std::lock_guard lock(mMutex);
+  mlog.push_back(std::move(line));
+}
+
+void razezuduedGenerator::addCreated(fs::path item) {
+  std::lock_guard lock(mMutex);
+  if (std::find(mcreated.begin(), mcreated.end(), item) == mcreated.end())
+    mcreated.push_back(std::move(item));
+}
+
+void razezuduedGenerator::resetForRun() {
+  {
+    std::lock_guard lock(mMutex);
+    mprogressMainCaption = localized(kCaptionPreparing);
+    merrors.clear();
+    mlog.clear();
+    mcreated.clear();
+  }
+  mtotalIcons.store(0);
+  mgeneratedIcons.store(0);
+}

@@ -1,0 +1,217 @@
+#include "cli/Arguments.h"
+#include "cli/commands.h"
+#include "cli/lookup.h"
+
+#include "app/cvNotificationCenter.h"
+#include "build/IROutputFiles.h"
+#include "build/razezuduedGenerator.h"
+#include "model/IRDocument.h"
+#include "model/IRIconDescription.h"
+#include "model/IRTargetDescription.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void printUsage(std::ostream& out) {
+  out << "Usage: sigilcraft build DOC [-o DIR] [--icon ICON]... [--target TARGET]... "
+         "[--no-compress]\n"
+         "\n"
+         "Builds the icon files of the document DOC: every target of the chosen icons, with\n"
+         "the export options stored in each target (or its platform's defaults).\n"
+         "\n"
+         "  -o, --output DIR  the folder to build into (default: the current folder); with more\n"
+         "                    than one icon, each icon's files go into a folder named after it\n"
+         "  --icon ICON       an icon name, ID or kind (application, folder, disk, document,\n"
+         "                    custom, web); repeatable; default: the document's first icon\n"
+         "  --target TARGET   a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; repeatable;\n"
+         "                    default: every target of each icon\n"
+         "  --no-compress     keep PNG images as encoded, without the quantiser\n"
+         "  --open-anyway     open a document made by a newer version\n"
+         "\n"
+         "Ctrl-C cancels after the target being built; what was made is still listed.\n";
+}
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void onInterrupt(int) {
+  interrupted.store(true);
+}
+
+// Keeps SIGINT pointed at the cancel flag while alive.
+class interruptGuard {
+public:
+  interruptGuard() {
+    interrupted.store(false);
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &mprevious);
+  }
+  ~interruptGuard() { sigaction(SIGINT, &mprevious, nullptr); }
+  interruptGuard(const interruptGuard&) = delete;
+  interruptGuard& operator=(const interruptGuard&) = delete;
+
+private:
+  struct sigaction mprevious {};
+};
+
+// Collects the build's message box text, as the application would show it.
+class messageCollector : public cvNotificationListener {
+public:
+  void notificationReceived(const std::string& name, const std::any& value1,
+                            const std::any&) override {
+    if (name == razezuduedGenerator::kHandleMessageBox && value1.type() == typeid(std::string))
+      messages.push_back(std::any_cast<std::string>(value1));
+  }
+  std::vector<std::string> messages;
+};
+
+void drawProgress(std::ostream& err, const razezuduedGenerator& generator) {
+  const std::int64_t total = generator.totalIcons();
+  const std::int64_t done = std::min(generator.generatedIcons(), total);
+  constexpr int kBarWidth = 24;
+  const int filled = total > 0 ? int(done * kBarWidth / total) : 0;
+  std::string caption = generator.progressMainCaption();
+  if (caption.size() > 48)
+    caption = caption.substr(0, 45) + "...";
+  err << "\r[" << std::string(std::size_t(filled), '#')
+      << std::string(std::size_t(kBarWidth - filled), ' ') << "] " << done << "/" << total << " "
+      << caption << "\x1b[K" << std::flush;
+}
+
+struct iconBuild {
+  std::shared_ptr<IRIconDescription> icon;
+  std::vector<std::shared_ptr<IRTargetDescription>> targets;
+  fs::path destination;
+};
+
+} // namespace
+
+int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Arguments a(args, {"--output", "--icon", "--target"},
+              {"--help", "-h", "--no-compress", "--open-anyway"}, {"--icon", "--target"});
+  if (a.has("--help") || a.has("-h")) {
+    printUsage(out);
+    return 0;
+  }
+  const auto fail = [&err](const std::string& message) {
+    err << "sigilcraft build: " << message << "\n";
+    return 2;
+  };
+  if (!a.ok())
+    return fail(a.error());
+  if (a.positional().empty())
+    return fail("a document is required");
+  if (a.positional().size() > 1)
+    return fail("unexpected argument '" + a.positional()[1] + "'");
+
+  IRDocument document;
+  document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
+  if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "build", err))
+    return 1;
+
+  std::vector<std::shared_ptr<IRIconDescription>> icons;
+  for (const std::string& name : a.values("--icon")) {
+    const auto icon = findIcon(document, name);
+    if (!icon)
+      return fail("no icon named '" + name + "'");
+    icons.push_back(icon);
+  }
+  if (icons.empty()) {
+    if (document.icons().empty())
+      return fail("the document has no icons");
+    icons.push_back(document.icons().front());
+  }
+
+  const fs::path destination = a.value("--output").value_or(".");
+  std::vector<iconBuild> builds;
+  for (const auto& icon : icons) {
+    iconBuild build{icon, {}, destination};
+    if (icons.size() > 1) {
+      if (!IROutputFiles::isValidOutputName(icon->name()))
+        return fail("the icon name '" + icon->name() + "' cannot name a folder");
+      build.destination = destination / icon->name();
+    }
+    for (const std::string& name : a.values("--target")) {
+      const auto target = findTarget(*icon, name);
+      if (!target)
+        return fail("the icon '" + icon->name() + "' has no target '" + name + "'");
+      build.targets.push_back(target);
+    }
+    if (a.values("--target").empty())
+      build.targets = icon->allTargets();
+    builds.push_back(std::move(build));
+  }
+
+  cvNotificationCenter centre;
+  const auto collector = std::make_shared<messageCollector>();
+  centre.listen(collector, std::vector<std::string>{razezuduedGenerator::kHandleMessageBox,
+                                                    razezuduedGenerator::kThreadEnded});
+  const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO);
+  interruptGuard guard;
+  std::vector<fs::path> created;
+  bool anyErrors = false;
+  for (const iconBuild& build : builds) {
+    if (interrupted.load())
+      break;
+    std::error_code ec;
+    fs::create_directories(build.destination, ec);
+    if (ec) {
+      err << "sigilcraft build: cannot make the folder '" << build.destination.string()
+          << "': " << ec.message() << "\n";
+      anyErrors = true;
+      continue;
+    }
+    auto generator = std::make_shared<razezuduedGenerator>();
+    generator->notificationCenter = &centre;
+    generator->compressPNG = !a.has("--no-compress");
+    std::string unexpected; // written by the build's thread, read after it has ended
+    generator->unexpectedError = [&unexpected](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        unexpected = e.what();
+      } catch (...) {
+        unexpected = "unknown error";
+      }
+    };
+    generator->start(document, build.targets, build.destination, false);
+    while (generator->isRunning()) {
+      if (interrupted.load())
+        generator->cancel();
+      if (showProgress)
+        drawProgress(err, *generator);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    generator->wait();
+    if (showProgress) {
+      drawProgress(err, *generator);
+      err << "\n";
+    }
+    for (const auto& item : generator->createdItems())
+      created.push_back(item);
+    anyErrors = anyErrors || !generator->errors().empty();
+    if (!unexpected.empty()) {
+      err << "sigilcraft build: the build stopped: " << unexpected << "\n";
+      anyErrors = true;
+    }
+  }
+  centre.timerFired();
+  for (const std::string& message : collector->messages)
+    err << message << "\n";
+  if (interrupted.load())
+    err << "sigilcraft build: cancelled\n";
+  for (const fs::path& item : created)
+    out << item.string() << "\n";
+  return anyErrors ? 1 : 0;
+}

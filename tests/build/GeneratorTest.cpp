@@ -1,0 +1,309 @@
+#include "BuildTestSupport.h"
+#include "app/cvNotificationCenter.h"
+#include "build/IRExportOptions.h"
+#include "build/razezuduedGenerator.h"
+#include "iconfile/iconReader.h"
+#include "render/DKPicture.h"
+#include "render/IRRenderingOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+
+namespace {
+
+using namespace buildtest;
+
+class Recorder : public cvNotificationListener {
+public:
+  void notificationReceived(const std::string& name, const std::any& value1,
+                            const std::any& value2) override {
+    names.push_back(name);
+    if (value1.type() == typeid(std::string))
+      texts.push_back(std::any_cast<std::string>(value1));
+    if (value2.type() == typeid(std::shared_ptr<razezuduedGenerator>))
+      senders.push_back(std::any_cast<std::shared_ptr<razezuduedGenerator>>(value2).get());
+  }
+  std::vector<std::string> names, texts;
+  std::vector<const razezuduedGenerator*> senders;
+};
+
+// One build on the generator's own thread, waited for, with its notifications delivered.
+struct Build {
+  std::shared_ptr<razezuduedGenerator> generator = std::make_shared<razezuduedGenerator>();
+  cvNotificationCenter centre;
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+
+  Build() {
+    centre.listen(recorder, std::vector<std::string>{razezuduedGenerator::kHandleMessageBox,
+                                                     razezuduedGenerator::kThreadEnded});
+    generator->notificationCenter = &centre;
+    generator->compressPNG = false;
+  }
+  void run(const IRDocument& document, std::vector<std::shared_ptr<IRTargetDescription>> targets,
+           const fs::path& destination, bool single = false) {
+    ASSERT_TRUE(generator->start(document, targets, destination, single));
+    generator->wait();
+    centre.timerFired();
+  }
+};
+
+std::vector<std::string> elementIDs(const fs::path& icnsOrIco) {
+  const auto bytes = readFile(icnsOrIco);
+  std::vector<std::string> errors;
+  auto reader = icnsOrIco.extension() == ".icns" ? iconReader::readICNSData(bytes, errors)
+                                                 : iconReader::readICOData(bytes, errors);
+  std::vector<std::string> ids;
+  if (reader)
+    for (const auto& element : reader->elements)
+      ids.push_back(element->identifierText());
+  return ids;
+}
+
+TEST(razezuduedGenerator, DefaultMacOSTargetBuildsOneICNSOfTenElementsInOrder) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  build.run(*document, {appTarget(*document, "MACO")}, out.path());
+  const fs::path icns = out / "macOS App icon.icns";
+  EXPECT_EQ(entries(out.path()), std::set<std::string>{"macOS App icon.icns"});
+  EXPECT_EQ(elementIDs(icns), (std::vector<std::string>{"ic10", "ic09", "ic14", "ic08", "ic13",
+                                                        "it32", "ic12", "il32", "ic11", "is32"}));
+  EXPECT_EQ(build.generator->totalIcons(), 10);
+  EXPECT_EQ(build.generator->generatedIcons(), 10);
+  EXPECT_EQ(build.generator->createdItems(), std::vector<fs::path>{icns});
+  EXPECT_TRUE(build.generator->errors().empty());
+  EXPECT_EQ(build.recorder->names, std::vector<std::string>{"generatorThread.ended"});
+  EXPECT_EQ(build.recorder->senders,
+            std::vector<const razezuduedGenerator*>{build.generator.get()});
+  const auto log = build.generator->log();
+  EXPECT_EQ(log.front(), "Started work on \"macOS");
+  EXPECT_EQ(log.back(), "Completed");
+  // An independent reader lists the same images.
+  const std::string listing = runTool("icns2png -l " + quoted(icns));
+  for (const char* type : {"ic10", "ic09", "it32", "il32", "is32"})
+    EXPECT_NE(listing.find(type), std::string::npos) << type << " missing from:\n" << listing;
+}
+
+TEST(razezuduedGenerator, IOSSetHasTwelveFilesWithExactNamesSizesAndResolutions) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  build.run(*document, {appTarget(*document, "iOS")}, out.path());
+  const fs::path folder = out / "iOS App Icon";
+  EXPECT_EQ(build.generator->createdItems(), std::vector<fs::path>{folder});
+  std::set<std::string> expected;
+  const DictionaryArray defaults = IRExportOptions::defaultOptions(2);
+  for (const DictionaryPtr& element : *defaults.front()->value("elements").asArray())
+    expected.insert(element->value("ID").asString());
+  ASSERT_EQ(entries(folder), expected);
+  for (const std::string& name : expected) {
+    const auto size = IRExportOptions::iOSIconSize(name);
+    const auto bytes = readFile(folder / name);
+    const auto decoded = gfx::decodePNG(bytes);
+    ASSERT_TRUE(decoded) << name;
+    EXPECT_EQ(decoded.value().bitmap.width(), size->width) << name;
+    EXPECT_EQ(decoded.value().bitmap.height(), size->height) << name;
+    EXPECT_NEAR(decoded.value().dpi.x, size->dpi, 0.1) << name;
+  }
+  // The store's large icon is opaque: written without any alpha channel.
+  EXPECT_FALSE(pngLayout(readFile(folder / "appStore-LargeIcon.png")).hasAlpha());
+  const std::string pillow =
+      runTool("/usr/bin/python3 -c \"import sys; from PIL import Image; im = "
+              "Image.open(sys.argv[1]); print(im.mode, im.size, im.info.get('Software'))\" " +
+              quoted(folder / "Settings29x29@3x.png"));
+  EXPECT_EQ(pillow.substr(0, 16), "RGB (87, 87) Sig") << pillow;
+}
+
+TEST(razezuduedGenerator, WindowsICOIsReadByAnIndependentTool) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  build.run(*document, {appTarget(*document, "Wind")}, out.path());
+  const fs::path ico = out / "Windows App icon.ico";
+  EXPECT_EQ(elementIDs(ico).size(), 4u);
+  const std::string listing = runTool("icotool -l " + quoted(ico));
+  for (const char* width : {"--width=256", "--width=48", "--width=32", "--width=16"})
+    EXPECT_NE(listing.find(width), std::string::npos) << width << " missing from:\n" << listing;
+}
+
+TEST(razezuduedGenerator, IconsetFaviconPNGsKeepTransparencyAndRebuildOverwrites) {
+  auto document = openDemo();
+  const auto target = appTarget(*document, "MACO");
+  target->setExportOptions(
+      {IRExportOptions::makeJob("Mine", "public.png", "com.apple.iconset",
+                                {IRExportOptions::makeElement("icon_16x16@2x.png", 32, 32, 144)}),
+       IRExportOptions::makeJob("favicon-png", "public.png", {},
+                                {IRExportOptions::makeElement("favicon-16x16.png", 16, 16, 72),
+                                 IRExportOptions::makeElement("favicon-32x32.png", 32, 32, 144)})});
+  TempFolder out;
+  fs::create_directory(out / "favicon-png");
+  writeText(out / "favicon-png" / "favicon-16x16.png", "stale");
+  Build build;
+  build.run(*document, {target}, out.path());
+  EXPECT_EQ(entries(out.path()), (std::set<std::string>{"Mine.iconset", "favicon-png"}));
+  EXPECT_EQ(entries(out / "favicon-png"),
+            (std::set<std::string>{"favicon-16x16.png", "favicon-32x32.png"}));
+  for (const auto& [file, pixels] :
+       std::vector<std::pair<fs::path, int>>{{out / "Mine.iconset" / "icon_16x16@2x.png", 32},
+                                             {out / "favicon-png" / "favicon-16x16.png", 16},
+                                             {out / "favicon-png" / "favicon-32x32.png", 32}}) {
+    const auto bytes = readFile(file);
+    const auto decoded = gfx::decodePNG(bytes);
+    ASSERT_TRUE(decoded) << file;
+    EXPECT_EQ(decoded.value().bitmap.width(), pixels) << file;
+    // The macOS design has transparent corners, which must survive.
+    EXPECT_TRUE(pngLayout(bytes).hasAlpha()) << file;
+  }
+  EXPECT_EQ(build.generator->errors(), std::vector<std::string>{});
+}
+
+TEST(razezuduedGenerator, InvalidNamesAreReportedAndNothingIsWrittenForThem) {
+  auto document = openDemo();
+  const auto target = appTarget(*document, "MACO");
+  const auto element = [](const char* id) { return IRExportOptions::makeElement(id, 16, 16, 72); };
+  DictionaryArray jobs;
+  for (const char* bad : {"", "   ", ".", "..", "a/b", "../escape", "/tmp/abs"}) {
+    jobs.push_back(
+        IRExportOptions::makeJob(bad, "com.apple.icns", "com.apple.icns", {element("is32")}));
+    jobs.push_back(IRExportOptions::makeJob(bad, "public.png", {}, {element("x.png")}));
+  }
+  jobs.push_back(IRExportOptions::makeJob(
+      "set", "public.png", {}, {element(".."), element("../up.png"), element("ok.png")}));
+  jobs.push_back(
+      IRExportOptions::makeJob("valid", "com.microsoft.ico", "com.microsoft.ico", {element("16")}));
+  target->setExportOptions(jobs);
+  TempFolder parent;
+  const fs::path out = parent / "out";
+  fs::create_directory(out);
+  Build build;
+  build.run(*document, {target}, out);
+  EXPECT_EQ(entries(parent.path()), std::set<std::string>{"out"});
+  EXPECT_EQ(entries(out), (std::set<std::string>{"set", "valid.ico"}));
+  EXPECT_EQ(entries(out / "set"), std::set<std::string>{"ok.png"});
+  const std::vector<std::string> errors = build.generator->errors();
+  EXPECT_EQ(errors, std::vector<std::string>(16, "File name is not valid"));
+  ASSERT_EQ(build.recorder->texts.size(), 1u);
+  EXPECT_EQ(build.recorder->texts[0].rfind("One or more errors occured while building and "
+                                           "exporting the icons.\n\nFile name is not valid\n",
+                                           0),
+            0u);
+  EXPECT_EQ(build.recorder->names.back(), "generatorThread.ended");
+}
+
+TEST(razezuduedGenerator, SingleItemBuildWritesExactlyTheChosenFile) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  build.run(*document, {appTarget(*document, "Wind")}, out / "chosen.ico", true);
+  EXPECT_EQ(entries(out.path()), std::set<std::string>{"chosen.ico"});
+  EXPECT_EQ(elementIDs(out / "chosen.ico").size(), 4u);
+}
+
+TEST(razezuduedGenerator, CancelDuringTheFirstTargetFinishesItAndSkipsTheRest) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  auto* generator = build.generator.get();
+  const auto render = generator->createPicture;
+  generator->createPicture = [generator, render](IRRenderingOptions& options) {
+    generator->cancel();
+    return render(options);
+  };
+  build.run(*document, {appTarget(*document, "Wind"), appTarget(*document, "MACO")}, out.path());
+  EXPECT_EQ(entries(out.path()), std::set<std::string>{"Windows App icon.ico"});
+  EXPECT_EQ(build.generator->createdItems().size(), 1u);
+  EXPECT_EQ(build.generator->totalIcons(), 14);
+  EXPECT_EQ(build.generator->generatedIcons(), 4);
+  EXPECT_EQ(build.recorder->names, std::vector<std::string>{"generatorThread.ended"});
+}
+
+TEST(razezuduedGenerator, WithoutAQuantiserEveryPNGIsWrittenWithOneNotCompressedError) {
+  auto document = openDemo();
+  const auto target = appTarget(*document, "MACO");
+  target->setExportOptions(
+      {IRExportOptions::makeJob("set", "public.png", {},
+                                {IRExportOptions::makeElement("a.png", 16, 16, 72),
+                                 IRExportOptions::makeElement("b.png", 32, 32, 144)})});
+  TempFolder out, tools;
+  Build build;
+  build.generator->compressPNG = true;
+  build.generator->quantiser = pngQuantiser(tools / "pngquant");
+  build.run(*document, {target}, out.path());
+  EXPECT_EQ(entries(out / "set"), (std::set<std::string>{"a.png", "b.png"}));
+  EXPECT_EQ(build.generator->errors(),
+            (std::vector<std::string>{"Not compressed \"a.png\".", "Not compressed \"b.png\"."}));
+  EXPECT_TRUE(gfx::decodePNG(readFile(out / "set" / "b.png")));
+}
+
+TEST(razezuduedGenerator, TheQuantiserRunsOnEveryPNGFileAndOnICNSPNGData) {
+  auto document = openDemo();
+  TempFolder out, tools;
+  Build build;
+  build.generator->compressPNG = true;
+  build.generator->quantiser = pngQuantiser(makeFakeQuantiser(tools.path(), ""));
+  build.run(*document, {appTarget(*document, "MACO"), appTarget(*document, "iOS")}, out.path());
+  EXPECT_EQ(build.generator->errors(), std::vector<std::string>{});
+  // Seven PNG-encoded .icns types, then each of the twelve files twice (written, then again).
+  EXPECT_EQ(fakeQuantiserCalls(tools.path()).size(), 7u + 2 * 12u);
+  const auto log = build.generator->log();
+  EXPECT_NE(std::find(log.begin(), log.end(), "\"Settings29x29.png\" compressed."), log.end());
+}
+
+TEST(razezuduedGenerator, BuildsFromTheDocumentAsItWasWhenStarted) {
+  auto reference = openDemo();
+  TempFolder expected, actual;
+  {
+    Build build;
+    build.run(*reference, {appTarget(*reference, "iOS")}, expected.path());
+  }
+  auto document = openDemo();
+  const auto target = appTarget(*document, "iOS");
+  Build build;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool rendering = false, edited = false;
+  const auto render = build.generator->createPicture;
+  build.generator->createPicture = [&, render](IRRenderingOptions& options) {
+    {
+      std::unique_lock lock(mutex);
+      rendering = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return edited; });
+    }
+    return render(options);
+  };
+  ASSERT_TRUE(build.generator->start(*document, {target}, actual.path(), false));
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return rendering; });
+    // The user edits while the build renders: new options, no layers, other fills and images.
+    target->setExportOptions(
+        {IRExportOptions::makeJob("changed", "com.microsoft.ico", "com.microsoft.ico", {})});
+    while (target->layerCount() > 0)
+      target->removeLayer(*target->layer(0));
+    document->styleSheet.clear();
+    document->imageStore.clear();
+    document->sharedLabelSettings->set("sharedLabel", "Edited");
+    edited = true;
+    changed.notify_all();
+  }
+  build.generator->wait();
+  ASSERT_EQ(entries(actual.path()), std::set<std::string>{"iOS App Icon"});
+  for (const std::string& name : entries(expected / "iOS App Icon"))
+    EXPECT_EQ(readFile(actual / "iOS App Icon" / name), readFile(expected / "iOS App Icon" / name))
+        << name;
+}
+
+TEST(razezuduedGenerator, UnwritableDestinationIsReportedPerFile) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  build.run(*document, {appTarget(*document, "Wind")}, out / "missing-folder");
+  const auto errors = build.generator->errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Not created \"Windows App icon.ico\": ", 0), 0u) << errors[0];
+  EXPECT_TRUE(build.generator->createdItems().empty());
+}
+
+} // namespace
