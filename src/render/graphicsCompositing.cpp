@@ -10,10 +10,44 @@
 
 namespace gfx {
 
+namespace {
+
+// Operators for which a transparent source leaves the target as it was.
+bool isBounded(cairo_operator_t op) {
+  switch (op) {
+  case CAIRO_OPERATOR_CLEAR:
+  case CAIRO_OPERATOR_SOURCE:
+  case CAIRO_OPERATOR_IN:
+  case CAIRO_OPERATOR_OUT:
+  case CAIRO_OPERATOR_DEST_IN:
+  case CAIRO_OPERATOR_DEST_ATOP:
+    return false;
+  default:
+    return true;
+  }
+}
+
+} // namespace
+
 void Graphics::paintSource(double alpha, cairo_operator_t op, const CairoSurface& mask) {
   cairo_set_operator(cr(), op);
   if (!mask.get()) {
     cairo_paint_with_alpha(cr(), alpha);
+    return;
+  }
+  if (isBounded(op)) {
+    // Clipping to a path and masking in one operation leaves faint seams where the path's
+    // contours meet (glyph outlines). The clipped source goes into a group first; the group
+    // is then masked without the clip, which changes nothing outside it for these operators.
+    cairo_push_group(cr());
+    cairo_set_operator(cr(), CAIRO_OPERATOR_OVER);
+    cairo_paint_with_alpha(cr(), alpha);
+    cairo_pop_group_to_source(cr());
+    cairo_save(cr());
+    cairo_reset_clip(cr());
+    cairo_identity_matrix(cr());
+    cairo_mask_surface(cr(), mask.get(), 0, 0);
+    cairo_restore(cr());
     return;
   }
   if (alpha < 1) {
