@@ -30,5 +30,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build/asan -L core -j "$jobs" --output-on-failure
 
+echo "== fuzz targets, briefly"
+scripts/fuzz-smoke.sh
+
 echo "== all tests"
 ctest --test-dir build/test -j "$jobs" --output-on-failure

@@ -4,6 +4,7 @@
 #include "base/diag.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -43,12 +44,37 @@ bool pngDeclaresSensibleSize(std::span<const std::uint8_t> data) {
   return true;
 }
 
+// Whether every chunk before the end chunk fits in the data. The PNG decoder sizes buffers by
+// a chunk's declared length, so a few hundred bytes declaring a gigabyte chunk would cost a
+// gigabyte and seconds before failing as truncated all the same.
+bool pngChunksFitTheData(std::span<const std::uint8_t> data) {
+  std::size_t at = kPNGSignature.size();
+  while (data.size() - at >= 8) {
+    const std::uint64_t length = bigEndian32(data, at);
+    const std::uint64_t left = data.size() - at - 8;
+    std::string type(reinterpret_cast<const char*>(data.data() + at + 4), 4);
+    if (length + 4 > left) {
+      for (char& c : type)
+        if (c < 0x20 || c > 0x7E)
+          c = '?';
+      diag::log("IconIO.decodeImageData the PNG data's \"" + type + "\" chunk declares " +
+                std::to_string(length) + " bytes, more than the " + std::to_string(left) +
+                " left.");
+      return false;
+    }
+    if (type == "IEND")
+      break;
+    at += std::size_t(length) + 12;
+  }
+  return true;
+}
+
 } // namespace
 
 std::optional<IconPicture> decodeIconImageData(std::span<const std::uint8_t> data) {
   if (data.size() >= kPNGSignature.size() &&
       std::equal(kPNGSignature.begin(), kPNGSignature.end(), data.begin())) {
-    if (!pngDeclaresSensibleSize(data))
+    if (!pngDeclaresSensibleSize(data) || !pngChunksFitTheData(data))
       return std::nullopt;
     auto decoded = gfx::decodePNG(data);
     if (!decoded)

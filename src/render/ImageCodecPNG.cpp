@@ -103,8 +103,11 @@ std::optional<Error> precheck(std::span<const std::uint8_t> bytes) {
     const std::uint64_t length = readBE32(bytes.data() + pos);
     const bool isData = std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0;
     if (length > bytes.size() - pos - 12) {
-      if (isData)
-        idat += bytes.size() - pos - 8;
+      // A cut-short image is libpng's to judge; any other chunk that claims more than the
+      // data holds would have libpng allocate (and clear) its claimed size first.
+      if (!isData)
+        return fail(ErrorCode::Truncated, kDecode);
+      idat += bytes.size() - pos - 8;
       break;
     }
     if (isData)

@@ -355,8 +355,34 @@ INSTANTIATE_TEST_SUITE_P(
                   "16384.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},
+        BadInput{"PNGChunkLongerThanItsData",
+                 [] {
+                   ByteWriter w;
+                   w.bytes(pngHeader(16, 16));
+                   w.u32BE(4);
+                   w.fourCC("IDAT");
+                   w.bytes(Bytes(8, 0x78));
+                   w.u32BE(0x3C000025);
+                   w.fourCC("tEXt");
+                   w.bytes(Bytes(10, 0));
+                   return icoWith(w.release());
+                 },
+                 false,
+                 1,
+                 {0},
+                 {"IconIO.decodeImageData the PNG data's \"tEXt\" chunk declares 1006632997 "
+                  "bytes, more than the 10 left.",
+                  "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
+                  "decompress."}},
         BadInput{"BrokenPNG",
-                 [] { return icoWith(pngHeader(16, 16, Bytes(40, 7))); },
+                 [] {
+                   ByteWriter w;
+                   w.bytes(pngHeader(16, 16));
+                   w.u32BE(40);
+                   w.fourCC("IDAT");
+                   w.bytes(Bytes(44, 7));
+                   return icoWith(w.release());
+                 },
                  false,
                  1,
                  {0},

@@ -4,9 +4,7 @@
 #include "render/Bitmap.h"
 #include "render/ImageCodec.h"
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
-#include <pango/pangocairo.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -43,10 +41,8 @@ inline const fs::path& testDataHome() {
     std::atexit([] {
       std::error_code ec;
       fs::remove_all(testDataHome(), ec);
-      // Text drawing caches fonts for the life of the process; letting them go at the end
-      // keeps the leak checker to our own allocations.
-      pango_cairo_font_map_set_default(nullptr);
-      FcFini();
+      // Fonts cached by text drawing stay to the end of the process (tests/lsan.supp): tearing
+      // fontconfig down at exit races with pango's own font thread and can abort.
     });
     return folder;
   }();
