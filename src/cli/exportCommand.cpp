@@ -83,22 +83,10 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "export",
                             err))
     return 1;
-  const auto icon = findIcon(document, *a.value("--icon"));
-  if (!icon)
-    return fail("no icon named '" + *a.value("--icon") + "'");
-  document.selectIcon(icon);
-  const auto target = findTarget(*icon, *a.value("--target"));
-  if (!target)
-    return fail("the icon '" + icon->name() + "' has no target '" + *a.value("--target") + "'");
-  document.selectTarget(target);
-  if (const auto styleID = a.value("--style")) {
-    const auto style = findStyle(document.availableStyles(), *styleID);
-    if (!style)
-      return fail("no style '" + *styleID + "' for the " + target->name() + " target of '" +
-                  icon->name() + "' (see 'sigilcraft templates')");
-    if (style->ID() != target->lastSelectedStyleID())
-      document.selectStyle(*style);
-  }
+  if (const std::string problem = selectIconTargetStyle(document, *a.value("--icon"),
+                                                        *a.value("--target"), a.value("--style"));
+      !problem.empty())
+    return fail(problem);
 
   document.exportBitmapSettings =
       Dictionary::make({{"format", formatWord == "png" ? "public.png" : "public.tiff"},

@@ -49,3 +49,25 @@ std::shared_ptr<IRTargetStyle> findStyle(const IRStyleList& styles, const std::s
       return style;
   return nullptr;
 }
+
+std::string selectIconTargetStyle(IRDocument& document, const std::string& iconText,
+                                  const std::string& targetText,
+                                  const std::optional<std::string>& styleID) {
+  const auto icon = findIcon(document, iconText);
+  if (!icon)
+    return "no icon named '" + iconText + "'";
+  document.selectIcon(icon);
+  const auto target = findTarget(*icon, targetText);
+  if (!target)
+    return "the icon '" + icon->name() + "' has no target '" + targetText + "'";
+  document.selectTarget(target);
+  if (!styleID)
+    return {};
+  const auto style = findStyle(document.availableStyles(), *styleID);
+  if (!style)
+    return "no style '" + *styleID + "' for the " + target->name() + " target of '" + icon->name() +
+           "' (see 'sigilcraft templates')";
+  if (style->ID() != target->lastSelectedStyleID())
+    document.selectStyle(*style);
+  return {};
+}

@@ -3,6 +3,7 @@
 #include "model/IRKeys.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class IRDocument;
@@ -18,3 +19,9 @@ std::shared_ptr<IRTargetDescription> findTarget(IRIconDescription& icon, const s
 std::shared_ptr<IRTargetStyle> findStyle(const IRStyleList& styles, const std::string& id);
 
 const char* iconKindWord(IRKeys::iconType type);
+
+// Makes the named icon and its named target current and, when a style is named, switches the
+// target to it as a click on the style would. An error message for the user, empty on success.
+std::string selectIconTargetStyle(IRDocument& document, const std::string& iconText,
+                                  const std::string& targetText,
+                                  const std::optional<std::string>& styleID);
