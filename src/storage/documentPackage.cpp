@@ -169,6 +169,27 @@ bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
   return written;
 }
 
+bool documentPackage::deletePackage(std::string* why) const {
+  return storage::moveToTrash(mpackageFile, why);
+}
+
+std::string documentPackage::displayName(const fs::path& file) {
+  const fs::path name = file.filename().empty() ? file.parent_path().filename() : file.filename();
+  if (name.extension() == std::string(".") + documentFileType::kExtension)
+    return name.stem().string();
+  return name.string();
+}
+
+fs::path documentPackage::withDocumentExtension(const fs::path& file) {
+  const std::string extension = std::string(".") + documentFileType::kExtension;
+  const fs::path named = file.filename().empty() ? file.parent_path() : file;
+  if (named.empty() || named.extension() == extension)
+    return file;
+  fs::path out = named;
+  out += extension;
+  return out;
+}
+
 std::shared_ptr<documentPackage> documentPackage::copyTo(const fs::path& destination) const {
   if (isInside(destination, mpackageFile)) {
     diag::log("documentPackage.copyTo the destination lies inside the package: \"" +

@@ -46,6 +46,17 @@ public:
   // "PkgInfo" and the type's text file when those entries changed or the files are missing.
   bool setPackageInfo(const DictionaryPtr& info);
 
+  // Moves the whole package to the user's trash. False (with the reason in `why`) when the
+  // trash cannot take it; the package then stays where it was.
+  bool deletePackage(std::string* why = nullptr) const;
+
+  // The name a document is shown under: its file name with the document extension hidden
+  // ("Logo.sigilcraft" shows as "Logo"); other extensions stay visible.
+  static std::string displayName(const std::filesystem::path& file);
+  // The path with the document extension added when the user left it out, so that a package
+  // saved as "Logo" is recognised as a document later.
+  static std::filesystem::path withDocumentExtension(const std::filesystem::path& file);
+
   // Copies the whole package (symbolic links stay links) and returns a package over the copy;
   // nil when the destination cannot be made or lies inside this package.
   std::shared_ptr<documentPackage> copyTo(const std::filesystem::path& destination) const;
