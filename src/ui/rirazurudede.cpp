@@ -538,10 +538,14 @@ void rirazurudede::styleClicked(iconButton* button) {
 void rirazurudede::styleRightClicked(iconButton* button, const QPoint& where) {
   QMenu menu(this);
   QAction* reset = menu.addAction(tr("Reset style"));
-  if (menu.exec(where) != reset)
-    return;
+  if (menu.exec(where) == reset)
+    resetStyleButton(button);
+}
+
+void rirazurudede::resetStyleButton(iconButton* button) {
   const auto style = std::static_pointer_cast<IRTargetStyle>(button->tag);
   mDocument->resetStyle(*style, button->selected());
+  markChanged(); // the user's version of the style is part of the document
   updateVisiblePreviews();
   updateOptionsLayerList();
   updateStyleIcons();
@@ -715,14 +719,6 @@ void rirazurudede::undoChanged(int reason) {
     fillStyleList();
     updateOptionsLayerList();
     updateVisiblePreviews();
-  } else {
-    for (auto* list : {&mIconList, &mTargetList})
-      for (iconButton* button : *list)
-        if (!button->isEditingCaption())
-          button->setCaption(QString::fromStdString(button->tag->name()));
-    for (iconButton* button : mTargetList)
-      button->setChecked(
-          std::static_pointer_cast<IRTargetDescription>(button->tag)->includedInBuild());
   }
   emit menusNeedUpdate();
 }

@@ -85,6 +85,10 @@ public:
   QString backgroundName() const;
   void setBackgroundName(const QString& name);
 
+  // The style button's "Reset style": forgets the user's version of the style; the selected
+  // style is applied afresh (undoable).
+  void resetStyleButton(iconButton* button);
+
   // The "riraZurudede.exportThisIcon" request of this window's build commands.
   void buildAllSelected();
   void buildCurrentOnly();
