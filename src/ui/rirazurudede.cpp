@@ -299,6 +299,16 @@ void rirazurudede::resizeEvent(QResizeEvent* event) {
   layoutRegions();
 }
 
+void rirazurudede::showEvent(QShowEvent* event) {
+  // The content area (under the menu bar) opens at its designed size.
+  if (!mSized) {
+    mSized = true;
+    const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(kContentSize.width(), kContentSize.height() + bar);
+  }
+  QMainWindow::showEvent(event);
+}
+
 void rirazurudede::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ScreenChangeInternal) {

@@ -149,6 +149,7 @@ signals:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -222,6 +223,7 @@ private:
   std::vector<iconButton*> mStyleList;
   bool mIconRowExpanded = false;
   bool mFillingLayers = false;
+  bool mSized = false;
   int mCoalescedUpdates = 0;
   QTimer autoSaveTimer;
   bool mAutoSavedSinceChange = true;
