@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 
 #include <exception>
 #include <iostream>
@@ -18,7 +19,7 @@ namespace {
 
 // An installed program finds its artwork beside it (<prefix>/share/sigilcraft).
 void findInstalledResources(const char* argv0) {
-  if (qEnvironmentVariableIsSet("SIGILCRAFT_RESOURCES"))
+  if (!qEnvironmentVariableIsEmpty("SIGILCRAFT_RESOURCES"))
     return;
   const QFileInfo program(QString::fromLocal8Bit(argv0));
   const QString installed =
@@ -34,6 +35,7 @@ int runEditor(int argc, char** argv) {
   QApplication::setApplicationDisplayName("Sigilcraft");
   QApplication::setApplicationVersion(SIGILCRAFT_VERSION);
   QApplication::setDesktopFileName("org.sigilcraft.Sigilcraft");
+  QApplication::setWindowIcon(QIcon::fromTheme("org.sigilcraft.Sigilcraft"));
 
   QStringList files = QApplication::arguments().mid(1);
   if (!files.isEmpty() && files.front() == "--")
