@@ -329,7 +329,7 @@ void rirazurudede::layoutRegions() {
   mEditorCanvas->setGeometry(127, 0, W - 127 - kRightColumn, H);
   mPreviewButton->setGeometry(right - 61, H - 40, 40, 40);
   mStylePanel->setGeometry(right, -1, kRightColumn, 145);
-  mStyleScroll->setGeometry(1, 26, kRightColumn - 2, 145 - 27);
+  mStyleScroll->setGeometry(1, 26, kRightColumn - 2, 104);
   mLayersBox->setGeometry(right, 143, kRightColumn, 130);
   mLayersList->setGeometry(1, 26, kRightColumn - 2, 130 - 27);
   mLayerToolbar->setGeometry(right + 1, 272, 255, 20);
@@ -487,10 +487,10 @@ void rirazurudede::layoutTargetColumn() {
 void rirazurudede::layoutStyleRow() {
   const int step = kStyleButtonSize.width() + kButtonGap;
   for (size_t i = 0; i < mStyleList.size(); ++i)
-    mStyleList[i]->move(11 + int(i) * step, 6);
+    mStyleList[i]->move(11 + int(i) * step, 4);
   const int width = mStyleList.empty() ? 0 : 11 + int(mStyleList.size()) * step + kButtonGap;
   mStyleStrip->resize(std::max(width, mStyleScroll->viewport()->width()),
-                      kStyleButtonSize.height() + 12);
+                      kStyleButtonSize.height() + 8);
 }
 
 void rirazurudede::selectButton(std::vector<iconButton*>& list, iconButton* chosen) {
