@@ -149,34 +149,33 @@ QMainWindow* App::OpenDocument(const std::filesystem::path& file) {
           return open;
         }
       }
-    auto* window = new rirazurudede;
-    if (!window->openFile(file)) {
-      window->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete window;
-      return nullptr;
-    }
-    attachMenus(window, window);
-    showOnNextCycle(window);
-    return window;
+    return openInWindow(new rirazurudede,
+                        [&](rirazurudede& window) { return window.openFile(file); });
   }
   case documentRoute::icnsFile:
-  case documentRoute::icoFile: {
-    auto* viewer = new iconFileViewer;
-    if (!viewer->openFile(file, viewerTypeIdentifier(route))) {
-      viewer->setAttribute(Qt::WA_DeleteOnClose, false);
-      delete viewer;
-      return nullptr;
-    }
-    attachMenus(viewer, viewer);
-    showOnNextCycle(viewer);
-    return viewer;
-  }
+  case documentRoute::icoFile:
+    return openInWindow(new iconFileViewer, [&](iconFileViewer& viewer) {
+      return viewer.openFile(file, viewerTypeIdentifier(route));
+    });
   case documentRoute::ignored:
     break;
   }
   std::cerr << "sigilcraft: " << file.string()
             << ": not a Sigilcraft document, .icns or .ico file; not opened\n";
   return nullptr;
+}
+
+template <class Window, class Open>
+QMainWindow* App::openInWindow(Window* window, Open&& open) {
+  // A window that cannot open its file is never shown; it has told the user why.
+  if (!open(*window)) {
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete window;
+    return nullptr;
+  }
+  attachMenus(window, window);
+  showOnNextCycle(window);
+  return window;
 }
 
 void App::FileOpen() {

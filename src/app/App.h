@@ -69,6 +69,8 @@ private:
   bool handles(menuItem item) const;
   bool action(menuItem item);
   void showOnNextCycle(QMainWindow* window);
+  template <class Window, class Open>
+  QMainWindow* openInWindow(Window* window, Open&& open);
 
   static App* sInstance;
   bool moptimizeForSpeed = false;

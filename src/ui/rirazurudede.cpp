@@ -614,63 +614,51 @@ sheetRequest confirmRemovalSheet(const QString& name) {
 } // namespace
 
 void rirazurudede::iconListItemRemove(int index, bool ask) {
-  if (index < 0 || size_t(index) >= mIconList.size())
+  recordListItemRemove(mIconList, index, ask, true);
+}
+
+void rirazurudede::targetListItemRemove(int index, bool ask) {
+  recordListItemRemove(mTargetList, index, ask, false);
+}
+
+void rirazurudede::recordListItemRemove(std::vector<iconButton*>& list, int index, bool ask,
+                                        bool isIcon) {
+  if (index < 0 || size_t(index) >= list.size())
     return;
-  iconButton* button = mIconList[size_t(index)];
+  iconButton* button = list[size_t(index)];
   const QString name = QString::fromStdString(button->tag->name());
   if (ask) {
-    if (mIconList.size() == 1) {
-      presentSheet(this, lastRemainingSheet(name, true));
+    if (list.size() == 1) {
+      presentSheet(this, lastRemainingSheet(name, isIcon));
       return;
     }
     if (presentSheet(this, confirmRemovalSheet(name)) != sheetAnswer::action)
       return;
-    if (!mDocument->removeIcon(std::static_pointer_cast<IRIconDescription>(button->tag)))
+    const bool removed =
+        isIcon
+            ? mDocument->removeIcon(std::static_pointer_cast<IRIconDescription>(button->tag))
+            : mDocument->removeTarget(std::static_pointer_cast<IRTargetDescription>(button->tag));
+    if (!removed)
       return;
   }
-  mIconList.erase(mIconList.begin() + index);
+  list.erase(list.begin() + index);
   button->disconnect(this);
   button->deleteLater();
   button->hide();
   if (ask) {
     // The model made the neighbour current: show it.
-    for (iconButton* other : mIconList)
-      other->setSelected(other->tag == mDocument->currentIcon());
-    fillTargetList();
+    const std::shared_ptr<dictionaryWrapper> current =
+        isIcon ? std::shared_ptr<dictionaryWrapper>(mDocument->currentIcon())
+               : std::shared_ptr<dictionaryWrapper>(mDocument->currentTarget());
+    for (iconButton* other : list)
+      other->setSelected(other->tag == current);
+    if (isIcon)
+      fillTargetList();
     fillStyleList();
     updateOptionsLayerList();
     mEditorCanvas->invalidate();
   }
-  layoutIconRow(mIconRowExpanded);
-}
-
-void rirazurudede::targetListItemRemove(int index, bool ask) {
-  if (index < 0 || size_t(index) >= mTargetList.size())
-    return;
-  iconButton* button = mTargetList[size_t(index)];
-  const QString name = QString::fromStdString(button->tag->name());
-  if (ask) {
-    if (mTargetList.size() == 1) {
-      presentSheet(this, lastRemainingSheet(name, false));
-      return;
-    }
-    if (presentSheet(this, confirmRemovalSheet(name)) != sheetAnswer::action)
-      return;
-    if (!mDocument->removeTarget(std::static_pointer_cast<IRTargetDescription>(button->tag)))
-      return;
-  }
-  mTargetList.erase(mTargetList.begin() + index);
-  button->disconnect(this);
-  button->deleteLater();
-  button->hide();
-  if (ask) {
-    for (iconButton* other : mTargetList)
-      other->setSelected(other->tag == mDocument->currentTarget());
-    fillStyleList();
-    updateOptionsLayerList();
-    mEditorCanvas->invalidate();
-  }
-  layoutTargetColumn();
+  isIcon ? layoutIconRow(mIconRowExpanded) : layoutTargetColumn();
 }
 
 void rirazurudede::styleListItemRemove(int index) {

@@ -168,6 +168,7 @@ private:
   void layoutTargetColumn();
   void layoutStyleRow();
   void clearButtons(std::vector<iconButton*>& list);
+  void recordListItemRemove(std::vector<iconButton*>& list, int index, bool ask, bool isIcon);
   iconButton* makeButton(QWidget* panel, QSize size, int pictureSize);
   void refreshButtonPictures();
   QImage buttonPicture(const std::shared_ptr<IRIconDescription>& icon, int points) const;

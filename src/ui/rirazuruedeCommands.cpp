@@ -129,22 +129,25 @@ bool rirazurudede::autoSaveIfUntitled() {
 
 // --- Menus
 
-QString rirazurudede::undoCaption() const {
-  const auto& steps = mDocument->undo->undoSteps();
+namespace {
+
+// "Undo Change Icon name": the verb, then the caption of the step's first item.
+QString stepCaption(const QString& verb, const undoController& undo,
+                    const std::vector<undoController::Step>& steps) {
   if (steps.empty() || steps.back().empty())
-    return tr("Undo");
+    return verb;
   const undoItem& item = steps.back().front();
-  return tr("Undo %1").arg(
-      QString::fromStdString(mDocument->undo->caption(item.path + ":" + item.key)));
+  return verb + " " + QString::fromStdString(undo.caption(item.path + ":" + item.key));
+}
+
+} // namespace
+
+QString rirazurudede::undoCaption() const {
+  return stepCaption(tr("Undo"), *mDocument->undo, mDocument->undo->undoSteps());
 }
 
 QString rirazurudede::redoCaption() const {
-  const auto& steps = mDocument->undo->redoSteps();
-  if (steps.empty() || steps.back().empty())
-    return tr("Redo");
-  const undoItem& item = steps.back().front();
-  return tr("Redo %1").arg(
-      QString::fromStdString(mDocument->undo->caption(item.path + ":" + item.key)));
+  return stepCaption(tr("Redo"), *mDocument->undo, mDocument->undo->redoSteps());
 }
 
 void rirazurudede::EnableMenuItems(menuEnabler& menus) {
