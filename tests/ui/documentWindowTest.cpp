@@ -272,7 +272,7 @@ private slots:
     renameButton(window->iconList()[0], "Unsaved");
     QVERIFY(!window->close());
     QVERIFY(window->document().isChanged());
-    window->askSaveLocation = [this](const QString&) {
+    window->askSaveLocation = [](const QString&) {
       return std::optional(fs::path("/proc/no-such-place/Doc.sigilcraft"));
     };
     QVERIFY(!window->close());
