@@ -155,6 +155,7 @@ rirazurudede::~rirazurudede() {
 void rirazurudede::wireDocument() {
   mDocument->undoChanged = [this](int reason) { undoChanged(reason); };
   mDocument->showMessage = [this](const std::string& message) {
+    ++mMessagesShown;
     sheetRequest request;
     request.message = QString::fromStdString(message);
     request.actionCaption = tr("OK");
@@ -170,9 +171,10 @@ void rirazurudede::wireDocument() {
   };
   mDocument->askSaveLocation =
       [this](const std::string& suggested) -> std::optional<std::filesystem::path> {
-    if (!askSaveLocation)
-      return std::nullopt;
-    return askSaveLocation(QString::fromStdString(suggested));
+    auto chosen = askSaveLocation ? askSaveLocation(QString::fromStdString(suggested))
+                                  : std::optional<std::filesystem::path>();
+    mSaveCancelled = !chosen;
+    return chosen;
   };
 }
 

@@ -225,6 +225,8 @@ private:
   bool mIconRowExpanded = false;
   bool mFillingLayers = false;
   bool mSized = false;
+  bool mSaveCancelled = false;
+  int mMessagesShown = 0;
   int mCoalescedUpdates = 0;
   QTimer autoSaveTimer;
   bool mAutoSavedSinceChange = true;

@@ -45,7 +45,20 @@ bool rirazurudede::openFile(const std::filesystem::path& package) {
 }
 
 bool rirazurudede::save(const std::optional<std::filesystem::path>& file) {
+  mSaveCancelled = false;
+  const int shownBefore = mMessagesShown;
   const bool saved = DocumentOps::save(*mDocument, file, false);
+  // A failure the user has not been told about yet (the package was made but its contents
+  // could not be written) is said here; a Cancel in the save panel is no failure.
+  if (!saved && !mSaveCancelled && mMessagesShown == shownBefore) {
+    sheetRequest request;
+    request.message = tr("The document \"%1\" could not be saved.").arg(documentName());
+    request.explanation = tr("Its file could not be written. Please try saving it elsewhere "
+                             "with Save As.");
+    request.actionCaption = tr("OK");
+    request.showCancel = false;
+    presentSheet(this, request);
+  }
   updateTitle();
   emit menusNeedUpdate();
   return saved;

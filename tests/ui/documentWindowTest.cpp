@@ -264,18 +264,33 @@ private slots:
   }
 
   // A save that fails keeps the window open with its changes.
-  void aFailedSaveKeepsTheWindowOpen() {
+  void aFailedSaveKeepsTheWindowOpenAndSaysWhy() {
     mAnswer = sheetAnswer::action;
     std::unique_ptr<rirazurudede> window(newWindow());
     window->askSaveLocation = [](const QString&) { return std::nullopt; }; // Cancel in the panel
     window->show();
     renameButton(window->iconList()[0], "Unsaved");
     QVERIFY(!window->close());
+    QCOMPARE(mAsked.size(), size_t(1)); // the closing sheet; a Cancel in the panel says nothing
     QVERIFY(window->document().isChanged());
+
+    // A place where no package can be made: the storage's own message.
+    mAsked.clear();
     window->askSaveLocation = [](const QString&) {
       return std::optional(fs::path("/proc/no-such-place/Doc.sigilcraft"));
     };
     QVERIFY(!window->close());
+    QCOMPARE(mAsked.size(), size_t(2));
+    QCOMPARE(mAsked[1].message, QString("Unable to save the document here, please try elsewhere."));
+
+    // A package whose main dictionary cannot be written: the window says so.
+    mAsked.clear();
+    const fs::path blocked = freshFolder("blocked") / "Blocked.sigilcraft";
+    fs::create_directories(blocked / "mainData.plist");
+    window->askSaveLocation = [blocked](const QString&) { return std::optional(blocked); };
+    QVERIFY(!window->close());
+    QCOMPARE(mAsked.size(), size_t(2));
+    QVERIFY(mAsked[1].message.endsWith("could not be saved."));
     QVERIFY(window->isWindowModified());
   }
 
