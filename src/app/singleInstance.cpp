@@ -138,6 +138,12 @@ bool singleInstance::sendToRunningInstance(const QStringList& files, const QStri
   socket.connectToServer(name);
   if (!socket.waitForConnected(500))
     return false;
+  // Paths go only to a program of this user, never to whoever made a socket of that name.
+  if (!peerIsThisUser(socket)) {
+    diag::log("singleInstance.sendToRunningInstance the socket " + name.toStdString() +
+              " belongs to another user; not handing over");
+    return false;
+  }
   QStringList absolute;
   for (const QString& file : files)
     absolute.push_back(QFileInfo(file).absoluteFilePath());
