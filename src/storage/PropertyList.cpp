@@ -1,5 +1,8 @@
 #include "storage/PropertyList.h"
 
+#include "base/diag.h"
+#include "storage/PropertyListShape.h"
+
 #include <plist/plist.h>
 
 #include <cmath>
@@ -208,6 +211,10 @@ std::optional<std::string> toXML(const Dictionary& dictionary, std::string* fail
 DictionaryPtr dictionaryFromBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > kMaxFileBytes)
     return nullptr;
+  if (!shapeWithinLimits(bytes)) {
+    diag::log("plist.dictionaryFromBytes nested too deeply, circular or too large to read");
+    return nullptr;
+  }
   plist_t root = nullptr;
   plist_from_memory(reinterpret_cast<const char*>(bytes.data()), std::uint32_t(bytes.size()),
                     &root);

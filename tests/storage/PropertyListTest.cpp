@@ -141,11 +141,13 @@ TEST(PropertyList, ArraysDropElementsThatAreNotDictionaries) {
   EXPECT_EQ(icons[0]->value("ID"), Value("A"));
 }
 
+// Nesting past the model's cap but within what the parser may safely follow is read up to
+// the cap; deeper files are refused before parsing (PropertyListShapeTest).
 TEST(PropertyList, NestingDeeperThanTheCapIsDroppedNotFollowed) {
   std::string text = "<plist><dict><key>top</key><string>kept</string>";
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 500; ++i)
     text += "<key>d</key><dict>";
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 500; ++i)
     text += "</dict>";
   text += "</dict></plist>";
   const auto dict = fromText(text);
