@@ -1,5 +1,6 @@
 #include "build/pngQuantiser.h"
 
+#include "base/atomicWrite.h"
 #include "base/diag.h"
 #include "build/IROutputFiles.h"
 
@@ -156,10 +157,10 @@ bool pngQuantiser::compressPNGFile(const fs::path& file) const {
       quantised = quantise(folder.path(), output);
   }
   if (quantised) {
-    const std::string error = IROutputFiles::writeFileReplacing(file, *quantised);
-    if (error.empty())
+    const auto written = writeFileAtomically(file, *quantised);
+    if (written)
       return true;
-    output = error;
+    output = written.error().message;
   }
   diag::log(kLogPrefix + output);
   return false;

@@ -1,12 +1,13 @@
 #include "build/razezuduedGeneratorJobs.h"
 
+#include "base/atomicWrite.h"
 #include "build/IRExportOptions.h"
 #include "build/IROutputFiles.h"
 #include "build/razezuduedGenerator.h"
 #include "iconfile/iconWriter.h"
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "render/IRRenderingOptions.h"
 
 #include <algorithm>
@@ -116,8 +117,8 @@ void razezuduedGeneratorJobs::runJob(const std::shared_ptr<IRTargetDescription>&
 void razezuduedGeneratorJobs::writeDataToFile(razezuduedGenerator& generator, const fs::path& file,
                                               const Bytes& data, elementRecord& record) {
   const std::string name = file.filename().string();
-  const std::string error = IROutputFiles::writeFileReplacing(file, data);
-  if (!error.empty()) {
+  if (const auto written = writeFileAtomically(file, data); !written) {
+    const std::string& error = written.error().message;
     record.log.push_back("!! \"" + name + "\" not created, " + error);
     record.errors.push_back("Not created \"" + name + "\": " + error);
     return;
@@ -135,15 +136,16 @@ std::shared_ptr<DKPicture> razezuduedGeneratorJobs::renderElement(const Dictiona
   moptions.DPI = int(element.value("dpi").toInteger(72));
   auto picture = mgenerator.createPicture(moptions);
   moptions.flushRunVariables();
-  if (!picture || !picture->isValid()) {
+  if (!picture || !*picture || !(*picture)->isValid()) {
     const std::string id = element.value("ID").toString("");
-    mgenerator.addLog("!! \"" + id + "\" could not be rendered");
+    mgenerator.addLog("!! \"" + id + "\" could not be rendered" +
+                      (picture ? std::string() : ": " + picture.error().text()));
     mgenerator.addError("Not created \"" + id + "\": the image could not be rendered at " +
                         element.value("width").describe() + " x " +
                         element.value("height").describe() + " pixels");
     return nullptr;
   }
-  return picture;
+  return std::move(*picture);
 }
 
 void razezuduedGeneratorJobs::merge(std::vector<elementRecord>& records) {

@@ -1,8 +1,8 @@
 #include "render/IRRenderingOptions.h"
 
 #include "base/diag.h"
+#include "gfx/graphics.h"
 #include "model/IRTargetDescription.h"
-#include "render/graphics.h"
 
 #include <algorithm>
 

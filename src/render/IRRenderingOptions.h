@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/GraphicsTypes.h"
 #include "model/IRGeometry.h"
 #include "model/IRKeys.h"
-#include "render/GraphicsTypes.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "BuildTestSupport.h"
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "build/IRExportOptions.h"
 #include "build/razezuduedGenerator.h"
 #include "iconfile/iconReader.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "render/IRRenderingOptions.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ModelFixtures.h"
 
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "model/IRTargetStyle.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 //   scripts/update-goldens.sh            (or SIGIL_UPDATE_GOLDENS=1 ./golden_tests)
 // rewrites them from the current renderer; look at every changed picture before committing.
 #include "cli/commands.h"
-#include "render/ImageCodec.h"
+#include "codec/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "PictureTestSupport.h"
 #include "PixelProbe.h"
-#include "render/DensityKit.h"
+#include "picture/DensityKit.h"
 
 #include <thread>
 

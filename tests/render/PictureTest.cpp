@@ -208,7 +208,8 @@ TEST(OpenFile, RegisteredOpenersReadTheirFormats) {
   TempFolder temp;
   const auto path = temp.path() / "icon.icns";
   writeBytes(path, {'i', 'c', 'n', 's', 0, 0, 0, 8});
-  EXPECT_EQ(DKPicture::open(path.string()), nullptr);
+  // A program that forgot installCoreServices must not take an icon file for a broken one.
+  EXPECT_THROW(DKPicture::open(path.string()), std::logic_error);
   std::string seenPath;
   DKPicture::registerOpener(gfx::ImageFormat::icns,
                             [&](std::span<const std::uint8_t> bytes, const std::string& p) {
@@ -224,7 +225,7 @@ TEST(OpenFile, RegisteredOpenersReadTheirFormats) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(seenPath, path.string());
   EXPECT_EQ(picture->availableSizes().size(), 2u);
-  EXPECT_EQ(DKPicture::open(path.string()), nullptr) << "the opener was removed";
+  EXPECT_THROW(DKPicture::open(path.string()), std::logic_error) << "the opener was removed";
 }
 
 // --- Geometry.

@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
 
 #include "model/IRTextLayer.h"
+#include "render/IRRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -132,16 +133,16 @@ TEST(TextLayer, EmptyAndUnfilledLabelsStillReportARectangleInTheEditor) {
   const gfx::Bitmap pixels = unfilled.render(200, 200, Mode::editor);
   EXPECT_EQ(paintedBounds(pixels).right, -1);
   EXPECT_GT(invisible->calcRect.width, 0);
-  EXPECT_EQ(text->contentRect(0, 0, 1, 1), editorRect);
+  EXPECT_EQ(IRRenderer::contentRect(*text, 0, 0, 1, 1), editorRect);
 }
 
 TEST(TextLayer, MovingALabelStopsAtTheEdges) {
   RenderFixture f;
   auto text = addLabel(f, label("x"));
-  text->setContentRect({-500, 40, 100, 20}, {0, 0, 200, 200});
+  IRRenderer::setContentRect(*text, {-500, 40, 100, 20}, {0, 0, 200, 200});
   EXPECT_EQ(text->centerX(), 0);
   EXPECT_DOUBLE_EQ(text->centerY(), 0.25);
-  text->setContentRect({150, 400, 100, 20}, {0, 0, 200, 200});
+  IRRenderer::setContentRect(*text, {150, 400, 100, 20}, {0, 0, 200, 200});
   EXPECT_EQ(text->centerX(), 1);
   EXPECT_EQ(text->centerY(), 1);
 }
