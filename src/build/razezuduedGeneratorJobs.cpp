@@ -224,6 +224,13 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
                                                               : fileName + "." + extension);
   std::error_code ec;
   fs::create_directory(folder, ec);
+  if (ec) {
+    // Every file would fail on its own for the same reason: the folder is reported once.
+    const std::string name = folder.filename().string();
+    mgenerator.addLog("!! \"" + name + "\" not created, " + ec.message());
+    mgenerator.addError("Not created \"" + name + "\": " + ec.message());
+    return;
+  }
 
   const DictionaryArray elements = elementsOf(job);
   std::vector<elementRecord> records(elements.size());

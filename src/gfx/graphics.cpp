@@ -98,6 +98,13 @@ bool Graphics::isValid() const {
   return mContext.ok() && mSurface.ok();
 }
 
+Result<void> Graphics::status() const {
+  if (isValid())
+    return {};
+  const cairo_status_t status = mContext.ok() ? mSurface.status() : mContext.status();
+  return Error{ErrorCode::DrawingFailed, "Graphics.status", cairo_status_to_string(status)};
+}
+
 void Graphics::reportFailure(const char* where) {
   if (mFailureReported)
     return;

@@ -52,6 +52,9 @@ public:
   int height() const { return mHeight; }
   BitmapKind kind() const { return mKind; }
   bool isValid() const;
+  // Nothing while every drawing succeeded; else a DrawingFailed error with the drawing
+  // library's reason. Checked by whoever keeps what was drawn.
+  Result<void> status() const;
 
   // --- State: everything below, the transform and the clip are saved and restored together.
   void saveState();

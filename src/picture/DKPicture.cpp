@@ -1,7 +1,6 @@
 #include "picture/DKPicture.h"
 
 #include "base/diag.h"
-#include "picture/DensityKit.h"
 #include "picture/DensityKit4.h"
 
 #include <algorithm>
@@ -427,7 +426,7 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
 }
 
 void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,
-                           const gfx::Rect* source, double fraction) const {
+                           const gfx::Rect* source, double fraction, int scalingMode) const {
   if (!isValid() || contextRect.isEmpty() || representations().empty())
     return;
   // The part of the picture drawn, in points from the top-left.
@@ -490,8 +489,8 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
   graphics.saveState();
   if (fraction != 1.0)
     graphics.setAlpha(graphics.alpha() * fraction);
-  if (const int mode = DensityKit::scalingMode.load(); mode != 0)
-    graphics.setInterpolationQuality(gfx::InterpolationQuality(mode));
+  if (scalingMode != 0)
+    graphics.setInterpolationQuality(gfx::InterpolationQuality(scalingMode));
   if (source)
     graphics.clipToRect(contextRect);
   graphics.drawImage(*pixels, target);

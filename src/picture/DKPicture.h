@@ -136,10 +136,13 @@ public:
 
   // --- Drawing.
   // Draws into `contextRect` (context coordinates, y up), source-over at `fraction`, with the
-  // representation best matching the rectangle's device pixel size and the module's scaling
-  // mode. `source`, in points from the top-left (null: everything), picks part of the picture.
+  // representation best matching the rectangle's device pixel size. `source`, in points from
+  // the top-left (null: everything), picks part of the picture. `scalingMode` is the
+  // interpolation of the caller's rendering (gfx::InterpolationQuality numbers: 1 none for
+  // fast drawing, 3 high for pictures being built); 0 keeps the graphics' own.
   void drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,
-                  const gfx::Rect* source = nullptr, double fraction = 1.0) const;
+                  const gfx::Rect* source = nullptr, double fraction = 1.0,
+                  int scalingMode = 0) const;
 
 private:
   const DKPictureRep* bestRep(int pixelWidth, int pixelHeight) const;

@@ -7,7 +7,7 @@ namespace DensityKit {
 
 void drawPicture(gfx::Graphics& graphics, const DKPicturePtr& picture, double x, double y,
                  double width, double height, double sourceX, double sourceY, double sourceWidth,
-                 double sourceHeight) {
+                 double sourceHeight, int scalingMode) {
   if (!picture || !picture->isValid())
     return;
   if (sourceWidth == -1)
@@ -20,7 +20,7 @@ void drawPicture(gfx::Graphics& graphics, const DKPicturePtr& picture, double x,
   const gfx::Rect destination{x, graphics.height() - (y + height), width, height};
 
   if (picture->drawingMode() != DKPicture::kDrawHostReps) {
-    picture->drawInRect(graphics, destination, wholePicture ? nullptr : &source);
+    picture->drawInRect(graphics, destination, wholePicture ? nullptr : &source, 1.0, scalingMode);
     return;
   }
   // Host representations are made for the destination's device pixels and drawn at whole

@@ -6,11 +6,11 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "picture/DKPicture.h"
-#include "picture/DensityKit.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
 #include <cmath>
+#include <utility>
 
 std::shared_ptr<IRRenderingOptions> IRRenderer::prepareOptions(const IRDocument& document,
                                                                IRKeys::renderingMode mode,
@@ -51,9 +51,13 @@ Result<std::shared_ptr<DKPicture>> IRRenderer::renderIconToPicture(IRRenderingOp
   if (!graphics)
     return graphics.error();
   graphics->setInterpolationQuality(gfx::InterpolationQuality::High);
-  DensityKit::scalingMode = 3;
+  // Pictures inside a picture being made are scaled at high quality, for this rendering only.
+  const int scalingMode = std::exchange(options.scalingMode, 3);
   drawIcon(*graphics, options);
-  DensityKit::scalingMode = 0;
+  options.scalingMode = scalingMode;
+  // A drawing the library gave up on half way is no picture of the target.
+  if (const auto drawn = graphics->status(); !drawn)
+    return Error{ErrorCode::DrawingFailed, "IRRenderer.renderIconToPicture", drawn.error().message};
   auto bitmap = graphics->snapshot();
   if (!bitmap)
     return bitmap.error();

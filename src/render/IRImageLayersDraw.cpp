@@ -36,7 +36,7 @@ struct ColorOverlay {
 
 // A mask from artwork: 0 where the artwork is transparent (paint passes), 255 where it is
 // opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
-std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork) {
+std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int scalingMode) {
   const auto [width, height] = artwork.maximumPixelSize();
   if (width <= 0 || height <= 0)
     return nullptr;
@@ -45,7 +45,7 @@ std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork) {
     return nullptr;
   const gfx::Rect all{0, 0, double(width), double(height)};
   grey->fillRect(all, RGBAColor{1, 1, 1, 1});
-  artwork.drawInRect(*grey, all);
+  artwork.drawInRect(*grey, all, nullptr, 1.0, scalingMode);
   grey->setBlendMode(gfx::BlendMode::Difference);
   grey->fillRect(all, RGBAColor{1, 1, 1, 1});
   auto snapshot = grey->snapshot();
@@ -61,9 +61,8 @@ std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork) {
 // while picture and size stay), then tinted with the fill afresh on every drawing, so a
 // changed fill shows at once and a translucent fill never builds up.
 void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fill, gfx::Graphics& g,
-                const gfx::Rect& local, [[maybe_unused]] const IRRenderingOptions& options) {
-  const gfx::Rect D =
-      IRRenderingOptions::optimizeForSpeed ? local : g.convertRectToDeviceSpace(local);
+                const gfx::Rect& local, const IRRenderingOptions& options) {
+  const gfx::Rect D = options.optimizeForSpeed ? local : g.convertRectToDeviceSpace(local);
   const int width = std::max(1, int(std::ceil(D.width)));
   const int height = std::max(1, int(std::ceil(D.height)));
   auto overlay = std::static_pointer_cast<ColorOverlay>(layer.mcolorOverlayCache);
@@ -71,7 +70,8 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
     auto offscreen = gfx::Graphics::create(width, height);
     if (!offscreen)
       return;
-    P.drawInRect(*offscreen, {0, 0, double(width), double(height)});
+    P.drawInRect(*offscreen, {0, 0, double(width), double(height)}, nullptr, 1.0,
+                 options.scalingMode);
     auto untinted = offscreen->snapshot();
     if (!untinted)
       return;
@@ -155,7 +155,8 @@ void IRRenderer::draw(IRUserImageLayer& layer, gfx::Graphics& g, IRRenderingOpti
   if (fill)
     drawTinted(layer, *P, *fill, g, local, options);
   else
-    P->drawInRect(g, local); // without a usable fill a colourised image shows untinted
+    P->drawInRect(g, local, nullptr, 1.0,
+                  options.scalingMode); // without a usable fill a colourised image shows untinted
   g.restoreState();
 }
 
@@ -167,14 +168,15 @@ void IRRenderer::draw(IRLayerFixedImage& layer, gfx::Graphics& g, IRRenderingOpt
     picture = DKPicture::initWithClassicIcon(layer.imageName());
   if (!picture || !picture->isValid())
     return;
-  picture->drawInRect(g, toContext(options.iconArea, g.height()));
+  picture->drawInRect(g, toContext(options.iconArea, g.height()), nullptr, 1.0,
+                      options.scalingMode);
 
   if (layer.maskname().empty() || !layer.useMask())
     return;
   if (!layer.maskCacheBuilt) {
     layer.maskCacheBuilt = true;
     if (const auto artwork = DKPicture::imageNamed(layer.maskname()))
-      layer.maskCache = maskFromArtwork(*artwork);
+      layer.maskCache = maskFromArtwork(*artwork, options.scalingMode);
   }
   options.setContentMask(std::static_pointer_cast<const gfx::ImageMask>(layer.maskCache));
   options.maskRect = options.layerRect();

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-std::atomic<bool> IRRenderingOptions::optimizeForSpeed{false};
-
 std::shared_ptr<IRTargetDescription>
 IRRenderingOptions::applicationIconViaID(const std::string& id) const {
   const Value wanted(id);

@@ -99,7 +99,7 @@ LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
     c.group = true;
   g.setAlpha(layerOpacity);
 
-  if (!IRRenderingOptions::optimizeForSpeed)
+  if (!options.optimizeForSpeed)
     if (const auto spec = shadowFor(layer.shadow())) {
       const double m = options.referenceLength();
       g.setShadow({0, spec->offsetY * m}, spec->blur * m, RGBAColor{0, 0, 0, spec->alpha});

@@ -148,6 +148,8 @@ Result<void> writeQuickLookPictures(const IRDocument& document, documentPackage&
       return graphics.error();
     graphics->setInterpolationQuality(gfx::InterpolationQuality::High);
     IRRenderer::drawIcon(*graphics, *options);
+    if (const auto drawn = graphics->status(); !drawn)
+      return drawn.error();
     const auto bitmap = graphics->snapshot();
     if (!bitmap)
       return bitmap.error();

@@ -167,14 +167,12 @@ struct ScalingCase {
 
 class ScalingMode : public ::testing::TestWithParam<ScalingCase> {};
 
-TEST_P(ScalingMode, InterpolationFollowsTheModuleSetting) {
+TEST_P(ScalingMode, InterpolationFollowsTheCallersScalingMode) {
   Bitmap b = solidBitmap(2, 1, {0, 0, 0, 255});
   b.setPixel(1, 0, {255, 255, 255, 255});
   const DKPicturePtr picture = DKPicture::initWithCGImageRef(b);
-  DensityKit::scalingMode = GetParam().mode;
   gfx::Graphics g = makeGraphics(8, 1);
-  picture->drawInRect(g, {0, 0, 8, 1});
-  DensityKit::scalingMode = 0;
+  picture->drawInRect(g, {0, 0, 8, 1}, nullptr, 1.0, GetParam().mode);
   const Rgba8 nearEdge = pixelsOf(g).pixel(3, 0);
   if (GetParam().blended)
     EXPECT_TRUE(nearEdge.r > 0 && nearEdge.r < 255) << int(nearEdge.r);
