@@ -117,7 +117,7 @@ DKPicturePtr pictureOf(std::vector<DKPictureRep> reps) {
 
 void DKPicture::Constructor(std::shared_ptr<const Image> image) {
   if (!image) {
-    diag::log("DensityKit.DKPicture.Constructor was given an incorrect pointer of NIL");
+    diag::log("DKPicture.Constructor was given an incorrect pointer of NIL");
     return;
   }
   mySize = image->pointSize;
@@ -126,7 +126,7 @@ void DKPicture::Constructor(std::shared_ptr<const Image> image) {
 
 void DKPicture::constructor(const gfx::Bitmap* normal, const gfx::Bitmap* doubled) {
   if (!normal && !doubled) {
-    diag::log("DensityKit.DKPicture.constructor no Normal Resolution image.");
+    diag::log("DKPicture.constructor no Normal Resolution image.");
     return;
   }
   auto image = std::make_shared<Image>();
@@ -172,11 +172,11 @@ DKPicturePtr DKPicture::coreTypesIcon(std::string_view fileName) {
   const fs::path folder = artworkFolder();
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
-    diag::log("DensityKit.coreTypesIcon Core Types resources were not found.");
+    diag::log("DKPicture.coreTypesIcon Core Types resources were not found.");
     return nullptr;
   }
   if (!isPlainName(fileName)) {
-    diag::log("DensityKit.coreTypesIcon \"" + (folder / std::string(fileName)).string() +
+    diag::log("DKPicture.coreTypesIcon \"" + (folder / std::string(fileName)).string() +
               "\" was not found.");
     return nullptr;
   }
@@ -186,7 +186,7 @@ DKPicturePtr DKPicture::coreTypesIcon(std::string_view fileName) {
       return picture;
   if (DKPicturePtr picture = artworkNamed(withoutExtension(fileName)))
     return picture;
-  diag::log("DensityKit.coreTypesIcon \"" + path.string() + "\" was not found.");
+  diag::log("DKPicture.coreTypesIcon \"" + path.string() + "\" was not found.");
   return nullptr;
 }
 

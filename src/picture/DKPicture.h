@@ -44,7 +44,7 @@ public:
   // --- Construction.
 
   // Stores the representations (the picture's image) and takes the point size given. A null
-  // image logs "DensityKit.DKPicture.Constructor was given an incorrect pointer of NIL" and
+  // image logs "DKPicture.Constructor was given an incorrect pointer of NIL" and
   // leaves the picture invalid.
   struct Image {
     std::vector<DKPictureRep> reps;
@@ -54,7 +54,7 @@ public:
   // A picture from a normal and a double-resolution bitmap (either may be null). The point
   // size is the 1x pixel size (the 2x pixel size when only that one is given); the 2x bitmap
   // is a representation declared at half its pixel size (144 dpi), followed by the 1x one.
-  // With neither: logs "DensityKit.DKPicture.constructor no Normal Resolution image.".
+  // With neither: logs "DKPicture.constructor no Normal Resolution image.".
   virtual void constructor(const gfx::Bitmap* normal, const gfx::Bitmap* doubled);
 
   // One representation; point size = pixel size.
@@ -69,8 +69,8 @@ public:
   static DKPicturePtr initWithClassicIcon(std::string_view code);
   // The artwork folder standing in for the system's icon resources: the file itself when it
   // exists there (any format open() reads), else the artwork of its name without extension.
-  // Logs "DensityKit.coreTypesIcon Core Types resources were not found." when the folder is
-  // missing, or `DensityKit.coreTypesIcon "<path>" was not found.` when the file is.
+  // Logs "DKPicture.coreTypesIcon Core Types resources were not found." when the folder is
+  // missing, or `DKPicture.coreTypesIcon "<path>" was not found.` when the file is.
   static DKPicturePtr coreTypesIcon(std::string_view fileName);
   // A picture from a file: PNG, JPEG, TIFF (every page a representation), SVG (a vector) and
   // whatever registered openers read. Point size: the first representation's pixel size at

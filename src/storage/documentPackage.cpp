@@ -116,7 +116,7 @@ DictionaryPtr documentPackage::readDictionary(const fs::path& file, const std::s
 }
 
 DictionaryPtr documentPackage::packageInfo() const {
-  return readDictionary(child("Info.plist"), "documentPackage.packageInfo.Get");
+  return readDictionary(child("Info.plist"), "documentPackage.packageInfo");
 }
 
 bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
@@ -147,7 +147,7 @@ bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
     }
   }
   const bool written =
-      writeDictionary(*current, child("Info.plist"), "documentPackage.packageInfo.Set");
+      writeDictionary(*current, child("Info.plist"), "documentPackage.setPackageInfo");
 
   std::error_code ec;
   if (changed || !fs::exists(child("PkgInfo"), ec)) {
@@ -158,7 +158,7 @@ bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
   }
   const std::string textName = current->value("documentDisplayType").toString("") + ".txt";
   if (!storage::isPlainFileName(textName) || textName == ".txt") {
-    diag::log("documentPackage.packageInfo.Set the document type name is not a file name: \"" +
+    diag::log("documentPackage.setPackageInfo the document type name is not a file name: \"" +
               textName + "\"");
   } else if (changed || !fs::exists(child(textName), ec)) {
     std::string text = "Made with " + app.localizedName + " " + app.versionText;

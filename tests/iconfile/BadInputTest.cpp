@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             1,
             {128},
-            {"IconIO.decodeImageData the PNG data declares 100000 x 100000 pixels, outside 1 "
+            {"decodeIconImageData the PNG data declares 100000 x 100000 pixels, outside 1 "
              "to 16384.",
              "IconIO.pictureValue invalid data \"ic07\" 128x128 trying as bitmap data.",
              "IconIO.decomposeByteRunData the run-length data for \"ic07\" ends before its "
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  {0},
-                 {"IconIO.decodeImageData the PNG data declares 16384 x 16384 pixels, more than "
+                 {"decodeIconImageData the PNG data declares 16384 x 16384 pixels, more than "
                   "its 133 bytes can hold.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  {0},
-                 {"IconIO.decodeImageData the PNG data declares 0 x 16 pixels, outside 1 to "
+                 {"decodeIconImageData the PNG data declares 0 x 16 pixels, outside 1 to "
                   "16384.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  {0},
-                 {"IconIO.decodeImageData the PNG data's \"tEXt\" chunk declares 1006632997 "
+                 {"decodeIconImageData the PNG data's \"tEXt\" chunk declares 1006632997 "
                   "bytes, more than the 10 left.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},

@@ -50,10 +50,9 @@ TEST(PictureConstruction, MissingImagesAreLoggedAndLeaveThePictureInvalid) {
   EXPECT_FALSE(fromNothing.isValid());
   EXPECT_FALSE(fromNil.isValid());
   EXPECT_FALSE(fromNil.pictureValue().has_value());
-  EXPECT_EQ(sink.lines(),
-            (std::vector<std::string>{
-                "DensityKit.DKPicture.constructor no Normal Resolution image.",
-                "DensityKit.DKPicture.Constructor was given an incorrect pointer of NIL"}));
+  EXPECT_EQ(sink.lines(), (std::vector<std::string>{
+                              "DKPicture.constructor no Normal Resolution image.",
+                              "DKPicture.Constructor was given an incorrect pointer of NIL"}));
 }
 
 TEST(PictureConstruction, FromABitmapAndFromASize) {
@@ -157,9 +156,9 @@ TEST(CoreTypesIcon, LogsAMissingFileAndAMissingFolder) {
   EXPECT_EQ(DKPicture::coreTypesIcon("SidebariMac.icns"), nullptr);
   DKPicture::setResourceFolder({});
   EXPECT_EQ(sink.lines(), (std::vector<std::string>{
-                              "DensityKit.coreTypesIcon \"" + std::string(SIGIL_TEST_DATA_DIR) +
+                              "DKPicture.coreTypesIcon \"" + std::string(SIGIL_TEST_DATA_DIR) +
                                   "/render/artwork/Nothing.icns\" was not found.",
-                              "DensityKit.coreTypesIcon Core Types resources were not "
+                              "DKPicture.coreTypesIcon Core Types resources were not "
                               "found."}));
 }
 
