@@ -97,7 +97,7 @@ void dictionaryWrapper::setValue(const std::string& key, const Value& newValue) 
     return;
   const std::string recordPath = path();
   if (controller->shouldAddUndo(recordPath, key))
-    controller->addUndo({undoItem{recordPath, key, stored ? *stored : Value()}});
+    controller->addUndo({undoItem{recordPath, key, stored ? *stored : Value()}}, true);
   data->set(key, newValue);
 }
 
