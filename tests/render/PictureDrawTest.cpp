@@ -129,9 +129,11 @@ TEST(HostReps, ConcurrentRequestsKeepOneRenderingPerSize) {
     t.join();
   EXPECT_EQ(picture->hostRepKeys(), (std::vector<std::string>{"50x50"}));
   const auto kept = picture->getMatchingHostRep(50, 50);
-  for (const auto& g : got)
+  // Whoever rendered first, every caller gets the one rendering kept.
+  for (const auto& g : got) {
     ASSERT_TRUE(g && g->width() == 50);
-  EXPECT_TRUE(std::count(got.begin(), got.end(), kept) >= 1);
+    EXPECT_EQ(g, kept);
+  }
 }
 
 TEST(Vector, ASixteenPointSVGIsSharpAt512Pixels) {

@@ -56,10 +56,18 @@ TEST(TextLayer, SizeFollowsTheIconHeightAndCentreFollowsThePlacement) {
   EXPECT_LE(painted.right, int(T.x + T.width) + 2);
   EXPECT_GE(painted.top, int(T.y) - 2);
   EXPECT_LE(painted.bottom, int(T.y + T.height) + 2);
-  EXPECT_EQ(pixels.pixel((painted.left + painted.right) / 2, painted.bottom - 5).r > 0 ||
-                pixels.pixel(painted.left + 10, (painted.top + painted.bottom) / 2).r > 0,
-            true)
-      << "the glyphs are painted with the fill";
+  // Every painted pixel is the fill's red, and the glyphs cover a good part of their box.
+  int covered = 0;
+  for (int y = int(T.y); y < int(T.y + T.height); ++y)
+    for (int x = int(T.x); x < int(T.x + T.width); ++x) {
+      const gfx::Rgba8 c = pixels.unpremultipliedPixel(x, y);
+      if (c.a == 0)
+        continue;
+      ++covered;
+      ASSERT_TRUE(c.r >= 254 && c.g <= 1 && c.b <= 1)
+          << "x=" << x << " y=" << y << " is " << c << ", not the fill's red";
+    }
+  EXPECT_GT(covered, int(T.width * T.height * 0.15)) << "too little of the label is painted";
 }
 
 struct ReadabilityCase {

@@ -176,6 +176,7 @@ TEST_F(ImageContainer, AFileThatGivesNoPictureChangesNothing) {
   const auto before = logo()->dictionaryValue()->keys();
   EXPECT_FALSE(
       IRDocumentStorage::chooseImageFile(document, "sharedLogo", folder / "missing.png", nullptr));
+  EXPECT_EQ(logo()->dictionaryValue()->keys(), before);
   EXPECT_EQ(logo()->bundleFileName(), "sharedLogo-001.png");
   EXPECT_EQ(logo()->imageCount(), 2);
   EXPECT_EQ(logoColour(), kRed);
