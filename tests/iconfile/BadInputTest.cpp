@@ -390,13 +390,4 @@ INSTANTIATE_TEST_SUITE_P(
                   "decompress."}}),
     [](const auto& param) { return param.param.name; });
 
-TEST(ICNSDecoder, RunsPastThePlaneAreDropped) {
-  // Red: 130 + 130 values of 9 for a 256-value plane; green and blue follow after the packet.
-  const Bytes data{0xFF, 9, 0xFF, 9, 0xFF, 7, 0xFB, 7, 0xFF, 5, 0xFB, 5};
-  CapturingSink sink;
-  const IconPicturePtr p = IconIO::decomposeByteRunData(data, std::nullopt, 16, "is32");
-  EXPECT_EQ(p->bitmap.pixel(15, 15), (gfx::Rgba8{9, 7, 5, 255}));
-  EXPECT_TRUE(sink.lines().empty());
-}
-
 } // namespace

@@ -88,32 +88,33 @@ TEST_P(NeverMerged, AWriteAfterItIsAStepOfItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, NeverMerged,
-    ::testing::Values(
-        NoMergeCase{"a stored item",
-                    [](StackFixture&, IRTargetLayer& layer) { layer.storeUndo("opacity", 0.3); },
-                    2},
-        NoMergeCase{"a stored item after a write of another key",
-                    [](StackFixture& f, IRTargetLayer& layer) {
-                      layer.setValue("scale", 0.5);
-                      f.now += 30;
-                      layer.storeUndo("opacity", 0.3);
-                    },
-                    3},
-        NoMergeCase{"a step of several items",
-                    [](StackFixture& f, IRTargetLayer& layer) {
-                      layer.setValue("scale", 0.5);
-                      f.undo->addUndo({undoItem{layer.path(), "opacity", Value()},
-                                       undoItem{layer.path(), "scale", Value()}});
-                    },
-                    3},
-        NoMergeCase{"a write undone back to",
-                    [](StackFixture& f, IRTargetLayer& layer) {
-                      layer.setValue("opacity", 0.5);
-                      f.now += 30;
-                      layer.setValue("scale", 0.5);
-                      f.undo->performUndo();
-                    },
-                    2}),
+    ::testing::Values(NoMergeCase{"a stored item",
+                                  [](StackFixture&, IRTargetLayer& layer) {
+                                    layer.storeUndo("opacity", 0.3);
+                                  },
+                                  2},
+                      NoMergeCase{"a stored item after a write of another key",
+                                  [](StackFixture& f, IRTargetLayer& layer) {
+                                    layer.setValue("scale", 0.5);
+                                    f.now += 30;
+                                    layer.storeUndo("opacity", 0.3);
+                                  },
+                                  3},
+                      NoMergeCase{"a step of several items",
+                                  [](StackFixture& f, IRTargetLayer& layer) {
+                                    layer.setValue("scale", 0.5);
+                                    f.undo->addUndo({undoItem{layer.path(), "opacity", Value()},
+                                                     undoItem{layer.path(), "scale", Value()}});
+                                  },
+                                  3},
+                      NoMergeCase{"a write undone back to",
+                                  [](StackFixture& f, IRTargetLayer& layer) {
+                                    layer.setValue("opacity", 0.5);
+                                    f.now += 30;
+                                    layer.setValue("scale", 0.5);
+                                    f.undo->performUndo();
+                                  },
+                                  2}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(undoController, ANewStepEmptiesTheRedoStackAndReportsChanges) {
