@@ -248,28 +248,34 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
       auto picture = renderElement(*elements[i]);
       if (!picture)
         continue;
-      workers.add([this, &records, &properties, i, id, folder, picture = std::move(picture)] {
-        elementRecord& record = records[i];
-        const fs::path file = folder / id;
-        const auto data = IROutputFiles::encodePNG(*picture, properties);
-        if (!data) {
-          record.errors.push_back("Not created \"" + id + "\": the image could not be encoded");
-          return;
-        }
-        writeDataToFile(mgenerator, file, *data, record);
-        if (!mgenerator.compressPNG)
-          return;
-        if (mgenerator.quantiser.compressPNGFile(file)) {
-          record.log.push_back("\"" + id + "\" compressed.");
-        } else {
-          record.log.push_back("!! \"" + id + "\" not created");
-          record.errors.push_back("Not compressed \"" + id + "\".");
-        }
-      });
+      workers.add(
+          [this, &records, &properties, i, file = folder / id, picture = std::move(picture)] {
+            writePNGElement(*picture, properties, file, records[i]);
+          });
     }
     workers.wait();
   }
   merge(records);
   if (fs::is_directory(folder, ec))
     mgenerator.addCreated(folder);
+}
+
+void razezuduedGeneratorJobs::writePNGElement(const DKPicture& picture,
+                                              const DictionaryPtr& properties, const fs::path& file,
+                                              elementRecord& record) {
+  const std::string id = file.filename().string();
+  const auto data = IROutputFiles::encodePNG(picture, properties);
+  if (!data) {
+    record.errors.push_back("Not created \"" + id + "\": the image could not be encoded");
+    return;
+  }
+  writeDataToFile(mgenerator, file, *data, record);
+  if (!mgenerator.compressPNG)
+    return;
+  if (mgenerator.quantiser.compressPNGFile(file)) {
+    record.log.push_back("\"" + id + "\" compressed.");
+  } else {
+    record.log.push_back("!! \"" + id + "\" not created");
+    record.errors.push_back("Not compressed \"" + id + "\".");
+  }
 }

@@ -44,6 +44,28 @@ std::string upperCase(const std::string& text) {
   return out;
 }
 
+// One line of text laid out in unscaled user units, whatever the context's transformation.
+// Hinting is off and glyph positions unrounded, so the same text renders identically at every
+// size and on every machine, and label widths scale exactly with the font size.
+ph::Layout layoutOf(const ph::Context& context, const std::string& text,
+                    const std::string& fontName, double size, bool readable) {
+  ph::Layout layout = ph::newLayout(context);
+  const ph::FontOptions fontOptions(cairo_font_options_create());
+  cairo_font_options_set_hint_style(fontOptions.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fontOptions.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(fontOptions.get(),
+                                   readable ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context.get(), fontOptions.get());
+  pango_context_set_round_glyph_positions(context.get(), FALSE);
+  pango_layout_context_changed(layout.get());
+  if (size > 0) {
+    const ph::FontDescription font = fontFor(fontName, size);
+    pango_layout_set_font_description(layout.get(), font.get());
+  }
+  pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+  return layout;
+}
+
 } // namespace
 
 void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
@@ -66,25 +88,8 @@ void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& 
   }
   const double size = double(float(A.height * layer.layerScale() * f));
 
-  // The layout is measured in unscaled user units, whatever the context's transformation.
   const ph::Context context = ph::newContext();
-  const ph::Layout layout = ph::newLayout(context);
-  // Hinting off: the same text renders identically at every size and on every machine.
-  const ph::FontOptions fontOptions(cairo_font_options_create());
-  cairo_font_options_set_hint_style(fontOptions.get(), CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(fontOptions.get(), CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_antialias(fontOptions.get(),
-                                   readable ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(context.get(), fontOptions.get());
-  // Glyph positions unrounded: label widths scale exactly with the font size.
-  pango_context_set_round_glyph_positions(context.get(), FALSE);
-  pango_layout_context_changed(layout.get());
-  if (size > 0) {
-    const ph::FontDescription font = fontFor(layer.textFont(), size);
-    pango_layout_set_font_description(layout.get(), font.get());
-  }
-  pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
-
+  const ph::Layout layout = layoutOf(context, text, layer.textFont(), size, readable);
   PangoRectangle logical{};
   pango_layout_get_extents(layout.get(), nullptr, &logical);
   const double width = text.empty() ? 0 : double(logical.width) / PANGO_SCALE;

@@ -1,5 +1,4 @@
-// Saving and opening a document as a package, auto-saving untitled documents, and taking
-// images into the package.
+// Saving and opening a document as a package.
 #include "storage/IRDocumentStorage.h"
 #include "base/diag.h"
 #include "gfx/graphics.h"
@@ -31,10 +30,6 @@ bool samePlace(const fs::path& a, const fs::path& b) {
   const fs::path x = fs::weakly_canonical(a, ec);
   const fs::path y = fs::weakly_canonical(b, ec);
   return x == y;
-}
-
-fs::path autoSaveFolder() {
-  return storage::applicationSupportFolder() / "Auto Save";
 }
 
 DictionaryArray dictionariesOf(const auto& table) {
@@ -105,14 +100,6 @@ std::string newerVersionText(const LocalText& text, const std::string& name,
 
 } // namespace
 
-fs::path IRDocumentStorage::temporaryFile(IRDocument& document) {
-  if (document.temporaryDocumentID.empty())
-    document.temporaryDocumentID = newUUID();
-  std::error_code ec;
-  fs::create_directories(autoSaveFolder(), ec);
-  return autoSaveFolder() / (document.temporaryDocumentID + "." + documentFileType::kExtension);
-}
-
 DictionaryPtr IRDocumentStorage::mainDictionary(const IRDocument& document) {
   DictionaryArray icons;
   for (const auto& icon : document.icons())
@@ -164,6 +151,43 @@ Result<void> writeQuickLookPictures(const IRDocument& document, documentPackage&
   return {};
 }
 
+// Makes the document's package the one at `chosen`: a new package, or the document's own
+// copied there (with its images) when it lives elsewhere. False when neither can be made.
+bool placePackage(IRDocument& document, const fs::path& chosen) {
+  auto& docPkg = document.docPkg;
+  if (!docPkg) {
+    const applicationIdentity& app = applicationIdentity::current();
+    docPkg = documentPackage::create(
+        chosen, Dictionary::make({{"creatorApplicationName", app.localizedName},
+                                  {"creatorApplicationBuild", app.buildNumber}}));
+    return docPkg != nullptr;
+  }
+  if (samePlace(docPkg->packageFile(), chosen))
+    return true;
+  auto copy = docPkg->copyTo(chosen);
+  if (!copy)
+    return false;
+  docPkg = std::move(copy);
+  // The images now live in the copy; undo of image changes reads them from there.
+  for (const auto& [id, image] : document.imageStore)
+    if (image)
+      image->setBundleFolder(docPkg->packageFile());
+  return true;
+}
+
+// An untitled document saved to a file of its own: its auto-save package goes to the trash.
+void forgetTemporaryPackage(IRDocument& document) {
+  if (document.temporaryDocumentID.empty())
+    return;
+  const fs::path temporary = IRDocumentStorage::temporaryFile(document);
+  std::error_code ec;
+  if (!samePlace(temporary, document.docPkg->packageFile()) && fs::exists(temporary, ec))
+    if (const auto trashed = storage::moveToTrash(temporary); !trashed)
+      diag::log("IRDocumentStorage.save unable to move the temporary document to the trash: " +
+                trashed.error().message);
+  document.temporaryDocumentID.clear();
+}
+
 } // namespace
 
 bool IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>& file,
@@ -182,31 +206,12 @@ bool IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>
       return false;
     chosen = *answer;
   }
-  const applicationIdentity& app = applicationIdentity::current();
-  const DictionaryPtr info = Dictionary::make({{"creatorApplicationName", app.localizedName},
-                                               {"creatorApplicationBuild", app.buildNumber}});
-  const auto cannotSave = [&document] {
+  if (!placePackage(document, chosen)) {
     if (document.showMessage)
       document.showMessage(localized(IRDocument::kUnableToSaveHere));
     return false;
-  };
-  auto& docPkg = document.docPkg;
-  if (docPkg) {
-    if (!samePlace(docPkg->packageFile(), chosen)) {
-      auto copy = docPkg->copyTo(chosen);
-      if (!copy)
-        return cannotSave();
-      docPkg = std::move(copy);
-      // The images now live in the copy; undo of image changes reads them from there.
-      for (const auto& [id, image] : document.imageStore)
-        if (image)
-          image->setBundleFolder(docPkg->packageFile());
-    }
-  } else {
-    docPkg = documentPackage::create(chosen, info);
-    if (!docPkg)
-      return cannotSave();
   }
+  const auto& docPkg = document.docPkg;
   if (!documentPackage::writeDictionary(*mainDictionary(document), docPkg->child("mainData.plist"),
                                         "IRDocumentStorage.save"))
     return false;
@@ -216,16 +221,7 @@ bool IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>
   if (document.noteRecentDocument)
     document.noteRecentDocument(docPkg->packageFile());
   document.setChanged(false);
-  if (!document.temporaryDocumentID.empty()) {
-    const fs::path temporary =
-        autoSaveFolder() / (document.temporaryDocumentID + "." + documentFileType::kExtension);
-    std::error_code ec;
-    if (!samePlace(temporary, docPkg->packageFile()) && fs::exists(temporary, ec))
-      if (const auto trashed = storage::moveToTrash(temporary); !trashed)
-        diag::log("IRDocumentStorage.save unable to move the temporary document to the trash: " +
-                  trashed.error().message);
-    document.temporaryDocumentID.clear();
-  }
+  forgetTemporaryPackage(document);
   if (const auto pictures = writeQuickLookPictures(document, *docPkg); !pictures) {
     diag::log("IRDocumentStorage.save unable to write the quick-look pictures: " +
               pictures.error().text());
@@ -343,84 +339,4 @@ Result<void> IRDocumentStorage::openFile(IRDocument& document, const fs::path& i
   if (document.temporaryDocumentID.empty() && document.noteRecentDocument)
     document.noteRecentDocument(package->packageFile());
   return {};
-}
-
-DictionaryPtr IRDocumentStorage::storeData(IRDocument& document) {
-  if (document.docPkg && document.temporaryDocumentID.empty()) {
-    save(document, document.docPkg->packageFile(), true);
-    return nullptr;
-  }
-  save(document, temporaryFile(document), true);
-  return Dictionary::make({{"temporaryDocumentID", document.temporaryDocumentID}});
-}
-
-void IRDocumentStorage::restoreData(IRDocument& document, const DictionaryPtr& record) {
-  if (!record) {
-    diag::log("IRDocumentStorage.restoreData no DATA!");
-    return;
-  }
-  const std::string id = record->value("temporaryDocumentID").toString("");
-  if (id.empty()) {
-    diag::log("IRDocumentStorage.restoreData temporary document ID is nil");
-    return;
-  }
-  if (!storage::isPlainFileName(id + "." + documentFileType::kExtension)) {
-    diag::log(
-        "IRDocumentStorage.restoreData the temporary document ID is not a plain file name: \"" +
-        id + "\"");
-    return;
-  }
-  document.temporaryDocumentID = id;
-  const fs::path file = temporaryFile(document);
-  if (openFile(document, file))
-    document.setChanged(true);
-  else
-    diag::log("IRDocumentStorage.restoreData unable to reload the temporary data file: " +
-              file.string());
-}
-
-namespace {
-
-template <class Take>
-std::shared_ptr<IRImageContainer> takeImage(IRDocument& document, const std::string& imageID,
-                                            const std::shared_ptr<IRTargetLayer>& layer,
-                                            Take&& take) {
-  const auto* existing = document.imageStore.find(imageID);
-  auto record =
-      existing && *existing
-          ? *existing
-          : std::make_shared<IRImageContainer>(Dictionary::make({{"ID", imageID}}), false);
-  record->setUndo(document.undo);
-  if (!document.docPkg)
-    IRDocumentStorage::save(document, IRDocumentStorage::temporaryFile(document), true);
-  if (!document.docPkg || !take(*record, document.docPkg))
-    return nullptr;
-  if (layer && layer->hidden())
-    layer->setValue("hidden", false);
-  document.imageStore.set(imageID, record);
-  document.imageUpdated(imageID);
-  return record;
-}
-
-} // namespace
-
-std::shared_ptr<IRImageContainer>
-IRDocumentStorage::chooseImageFile(IRDocument& document, const std::string& imageID,
-                                   const fs::path& file,
-                                   const std::shared_ptr<IRTargetLayer>& layer) {
-  return takeImage(document, imageID, layer,
-                   [&file](IRImageContainer& record, const std::shared_ptr<documentPackage>& pkg) {
-                     return imageStorage::setImageFile(record, file, pkg);
-                   });
-}
-
-std::shared_ptr<IRImageContainer>
-IRDocumentStorage::pasteImage(IRDocument& document, const std::string& imageID,
-                              const std::shared_ptr<DKPicture>& picture,
-                              const std::shared_ptr<IRTargetLayer>& layer) {
-  return takeImage(
-      document, imageID, layer,
-      [&picture](IRImageContainer& record, const std::shared_ptr<documentPackage>& pkg) {
-        return imageStorage::setImageFromClipboard(record, picture, pkg);
-      });
 }
