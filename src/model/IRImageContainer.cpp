@@ -36,6 +36,11 @@ std::string IRImageContainer::storedFileName(std::int64_t counter,
   return readString("ID") + "-" + digits + "." + extension;
 }
 
+// Out of line: g++ 12 at -O2 takes the inlined Value move for uninitialised.
+void IRImageContainer::setImageCount(std::int64_t count) {
+  write("count", count);
+}
+
 void IRImageContainer::setBookmarkText(const std::string& text) {
   if (text.empty())
     removeKey("bookmark");

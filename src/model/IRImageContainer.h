@@ -25,7 +25,7 @@ public:
   void setBundleFileName(const std::string& fileName) { write("bundleFileName", fileName); }
   // The number the next stored file will carry.
   std::int64_t imageCount() const { return readInteger("count", 1); }
-  void setImageCount(std::int64_t count) { write("count", count); }
+  void setImageCount(std::int64_t count);
 
   // The decoded picture, when there is one.
   std::shared_ptr<DKPicture> NSImage() const { return mNSImage; }
