@@ -191,18 +191,16 @@ DictionaryPtr dictionaryFromNode(plist_t node, int depth) {
 
 } // namespace
 
-std::optional<std::string> toXML(const Dictionary& dictionary, std::string* failure) {
-  const Node root = toNode(dictionary, "", failure, 0);
+Result<std::string> toXML(const Dictionary& dictionary) {
+  std::string failure;
+  const Node root = toNode(dictionary, "", &failure, 0);
   if (!root)
-    return std::nullopt;
+    return Error{ErrorCode::Unsupported, "plist.toXML", failure};
   char* xml = nullptr;
   std::uint32_t length = 0;
   plist_to_xml(root.get(), &xml, &length);
-  if (!xml) {
-    if (failure)
-      *failure = "the XML writer failed";
-    return std::nullopt;
-  }
+  if (!xml)
+    return Error{ErrorCode::NoMemory, "plist.toXML", "the XML writer failed"};
   std::string text(xml, length);
   plist_to_xml_free(xml);
   return text;

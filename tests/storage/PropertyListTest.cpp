@@ -8,9 +8,8 @@
 namespace {
 
 DictionaryPtr roundTrip(const Dictionary& dict) {
-  std::string failure;
-  const auto xml = plist::toXML(dict, &failure);
-  EXPECT_TRUE(xml) << failure;
+  const auto xml = plist::toXML(dict);
+  EXPECT_TRUE(xml) << (xml ? "" : xml.error().message);
   if (!xml)
     return nullptr;
   return plist::dictionaryFromBytes(
@@ -86,9 +85,9 @@ struct UnstorableCase {
 class Unstorable : public ::testing::TestWithParam<UnstorableCase> {};
 
 TEST_P(Unstorable, FailsTheWholeConversionNamingTheKey) {
-  std::string failure;
-  EXPECT_FALSE(plist::toXML(*GetParam().dict, &failure));
-  EXPECT_EQ(failure, GetParam().failure);
+  const auto xml = plist::toXML(*GetParam().dict);
+  ASSERT_FALSE(xml);
+  EXPECT_EQ(xml.error().message, GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
