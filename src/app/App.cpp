@@ -2,8 +2,9 @@
 
 #include "app/MainMenuBar.h"
 #include "app/Preferences.h"
-#include "app/cvNotificationCenter.h"
 #include "app/documentRouting.h"
+#include "base/cvNotificationCenter.h"
+#include "build/razezuduedGenerator.h"
 #include "model/IRKeys.h"
 #include "ui/DocumentOps.h"
 #include "ui/iconFileViewer.h"
@@ -28,7 +29,7 @@ class appListener : public cvNotificationListener {
 public:
   void notificationReceived(const std::string& name, const std::any& value1,
                             const std::any&) override {
-    if (name != "app.handleMsgBoxForThread")
+    if (name != razezuduedGenerator::kHandleMessageBox)
       return;
     const auto* text = std::any_cast<std::string>(&value1);
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(),
@@ -100,7 +101,7 @@ bool App::start(const QStringList& files) {
   IRKeys::buildBaseicons();
   didRestore = false; // restoring the last run's windows comes with the window restoration
   mListener = std::make_shared<appListener>();
-  cvNotificationCenter::shared().listen(mListener, "app.handleMsgBoxForThread");
+  cvNotificationCenter::shared().listen(mListener, razezuduedGenerator::kHandleMessageBox);
 
   if (files.isEmpty()) {
     NewDocument();

@@ -43,9 +43,8 @@ public:
   bool closeAll(bool quitting);
   void quit();
 
-  // Settings of Part of the application that windows read.
-  bool optimizeForSpeed() const { return moptimizeForSpeed; }
-  void setOptimizeForSpeed(bool value) { moptimizeForSpeed = value; }
+  // Application-wide settings that windows read. (The fast drawing of a drag is the
+  // window's own: rirazurudede::setOptimizeForSpeed.)
   static bool canOptimizeForSpeed();
   static void setCanOptimizeForSpeed(bool value);
   static QString defaultBackgroundName();
@@ -73,6 +72,5 @@ private:
   QMainWindow* openInWindow(Window* window, Open&& open);
 
   static App* sInstance;
-  bool moptimizeForSpeed = false;
   std::shared_ptr<cvNotificationListener> mListener;
 };

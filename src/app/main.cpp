@@ -2,10 +2,11 @@
 // files, open the editor (or hand the files to the editor already running).
 #include "app/App.h"
 #include "app/singleInstance.h"
+#include "base/cvNotificationCenter.h"
+#include "build/coreServices.h"
+#include "build/razezuduedGenerator.h"
 #include "cli/commands.h"
-#include "iconfile/iconPictureOpener.h"
-#include "render/DKPicture.h"
-#include "render/pictureLookups.h"
+#include "picture/DKPicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,12 +57,18 @@ int runEditor(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  registerIconFileOpeners();
-  registerPictureLookups();
+  const bool command = !args.empty() && (isCommandLineCommand(args.front()) ||
+                                         (args.front().rfind("-", 0) == 0 && args.front() != "--"));
+  CoreServices services;
+  if (!command)
+    // Texts for the user from any thread become a message box on the main thread.
+    services.showUserMessage = [](const std::string& text) {
+      cvNotificationCenter::shared().send(razezuduedGenerator::kHandleMessageBox, text);
+    };
+  installCoreServices(std::move(services));
   findInstalledResources(argv[0]);
   try {
-    if (!args.empty() && (isCommandLineCommand(args.front()) ||
-                          (args.front().rfind("-", 0) == 0 && args.front() != "--")))
+    if (command)
       return runCommandLine(args, std::cout, std::cerr);
     return runEditor(argc, argv);
   } catch (const std::exception& error) {

@@ -3,16 +3,17 @@
 #include "cli/lookup.h"
 #include "cli/output.h"
 
+#include "codec/ImageCodec.h"
+#include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
+#include "picture/DKPicture.h"
 #include "render/CaptionText.h"
-#include "render/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/ImageCodec.h"
-#include "render/graphics.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -41,8 +42,8 @@ struct Rendered {
 };
 
 // Lays cells out in rows on a light sheet, each a picture with up to two caption lines.
-gfx::Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int cellWidth,
-                                      int pictureHeight, int columns) {
+Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int cellWidth,
+                                 int pictureHeight, int columns) {
   const int captionHeight = 40;
   const int cellHeight = pictureHeight + captionHeight + 16;
   const int rows = std::max(1, int((cells.size() + size_t(columns) - 1) / size_t(columns)));
@@ -130,13 +131,14 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
             std::make_shared<IRTargetDescription>(IRKeys::clone(target->dictionaryValue()), false);
         wearer->setParent(icon);
         wearer->applyStyle(*style);
-        auto options = document.prepareOptions(IRKeys::renderingMode::build,
-                                               {0, 0, double(kStyleSize), double(kStyleSize)}, 72);
+        auto options =
+            IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
+                                       {0, 0, double(kStyleSize), double(kStyleSize)}, 72);
         options->target = wearer;
         auto g = gfx::Graphics::create(kStyleSize, kStyleSize);
         if (!g)
           return fail("out of memory");
-        IRDocument::drawIcon(*g, *options);
+        IRRenderer::drawIcon(*g, *options);
         auto pixels = g->snapshot();
         if (!pixels)
           return fail("out of memory");

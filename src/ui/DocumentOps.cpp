@@ -1,10 +1,12 @@
 #include "ui/DocumentOps.h"
 
+#include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
+#include "storage/IRDocumentStorage.h"
 #include "storage/documentPackage.h"
 #include "ui/uiPictures.h"
 
@@ -19,7 +21,7 @@ QImage draw(IRRenderingOptions& options, int width, int height, qreal ratio) {
   auto graphics = gfx::Graphics::create(width, height);
   if (!graphics)
     return {};
-  IRDocument::drawIcon(*graphics, options);
+  IRRenderer::drawIcon(*graphics, options);
   if (!graphics->isValid())
     return {};
   const auto bitmap = graphics->snapshot();
@@ -33,15 +35,20 @@ QImage draw(IRRenderingOptions& options, int width, int height, qreal ratio) {
 } // namespace
 
 QImage renderTarget(const IRDocument& document, std::shared_ptr<IRTargetDescription> target,
-                    IRKeys::renderingMode mode, QSize points, qreal ratio, int dpi) {
+                    IRKeys::renderingMode mode, QSize points, qreal ratio, int dpi,
+                    bool optimizeForSpeed) {
   if (!target)
     target = document.currentTarget();
   const int width = int(std::lround(points.width() * ratio));
   const int height = int(std::lround(points.height() * ratio));
   if (!target || width <= 0 || height <= 0)
     return {};
-  const auto options = document.prepareOptions(mode, {0, 0, double(width), double(height)}, dpi);
+  const auto options =
+      IRRenderer::prepareOptions(document, mode, {0, 0, double(width), double(height)}, dpi);
   options->target = std::move(target);
+  options->optimizeForSpeed = optimizeForSpeed;
+  if (optimizeForSpeed)
+    options->scalingMode = int(gfx::InterpolationQuality::None);
   return draw(*options, width, height, ratio);
 }
 
@@ -57,29 +64,30 @@ QImage renderStyle(const IRDocument& document, const IRTargetDescription& target
   return renderTarget(document, copy, IRKeys::renderingMode::editor, points, ratio, 144);
 }
 
-bool save(IRDocument& document, const std::optional<std::filesystem::path>& file, bool quiet) {
-  return document.save(file, quiet);
+Result<void> save(IRDocument& document, const std::optional<std::filesystem::path>& file,
+                  bool quiet) {
+  return IRDocumentStorage::save(document, file, quiet);
 }
 
-bool open(IRDocument& document, const std::filesystem::path& package) {
-  return document.openFile(package);
+Result<void> open(IRDocument& document, const std::filesystem::path& package) {
+  return IRDocumentStorage::openFile(document, package);
 }
 
 std::filesystem::path temporaryFile(IRDocument& document) {
-  return document.temporaryFile();
+  return IRDocumentStorage::temporaryFile(document);
 }
 
 bool autoSave(IRDocument& document) {
-  return document.save(document.temporaryFile(), true);
+  return IRDocumentStorage::save(document, IRDocumentStorage::temporaryFile(document), true).ok();
 }
 
-bool trashAutoSave(IRDocument& document, std::string* why) {
+Result<void> trashAutoSave(IRDocument& document) {
   if (document.temporaryDocumentID.empty())
-    return true;
-  const auto package = documentPackage::open(document.temporaryFile());
+    return {};
+  const auto package = documentPackage::open(IRDocumentStorage::temporaryFile(document));
   if (!package)
-    return true;
-  return package->deletePackage(why);
+    return {};
+  return package->deletePackage();
 }
 
 std::filesystem::path documentFile(const IRDocument& document) {

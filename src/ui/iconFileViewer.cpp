@@ -2,7 +2,7 @@
 
 #include "iconfile/iconFileTypes.h"
 #include "iconfile/iconReader.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "ui/uiPictures.h"
 
 #include <QFile>

@@ -2,13 +2,13 @@
 // coalescing timer. Menus, saving and closing are in rirazuruedeCommands.cpp.
 #include "ui/rirazurudede.h"
 
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "ui/DocumentOps.h"
 #include "ui/buttonPanel.h"
 #include "ui/iconButton.h"
@@ -163,6 +163,7 @@ void rirazurudede::wireDocument() {
     presentSheet(this, request);
   };
   mDocument->askOpenAnyway = [this](const std::string& message, const std::string& explanation) {
+    ++mMessagesShown;
     sheetRequest request;
     request.message = QString::fromStdString(message);
     request.explanation = QString::fromStdString(explanation);
@@ -171,10 +172,7 @@ void rirazurudede::wireDocument() {
   };
   mDocument->askSaveLocation =
       [this](const std::string& suggested) -> std::optional<std::filesystem::path> {
-    auto chosen = askSaveLocation ? askSaveLocation(QString::fromStdString(suggested))
-                                  : std::optional<std::filesystem::path>();
-    mSaveCancelled = !chosen;
-    return chosen;
+    return askSaveLocation ? askSaveLocation(QString::fromStdString(suggested)) : std::nullopt;
   };
 }
 
@@ -186,6 +184,14 @@ std::shared_ptr<IRTargetDescription> rirazurudede::currentTarget() const {
   return mDocument->currentTarget();
 }
 
+void rirazurudede::setOptimizeForSpeed(bool on) {
+  const bool fast = on && canOptimizeForSpeed() && devicePixelRatioF() != 1.0;
+  if (fast == mOptimizeForSpeed)
+    return;
+  mOptimizeForSpeed = fast;
+  mEditorCanvas->invalidate();
+}
+
 // --- Regions
 
 void rirazurudede::buildControls() {
@@ -195,7 +201,7 @@ void rirazurudede::buildControls() {
   mEditorCanvas = new iconEditorCanvas(mBackground);
   mEditorCanvas->drawIcon = [this](QSize points, qreal ratio) {
     return DocumentOps::renderTarget(*mDocument, nullptr, IRKeys::renderingMode::editor, points,
-                                     ratio, 144);
+                                     ratio, 144, mOptimizeForSpeed);
   };
 
   mTargetPanel = new buttonPanel(kCaptionTarget(), mBackground);

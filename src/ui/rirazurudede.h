@@ -29,6 +29,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class razezuduedGenerator;
+struct Error;
 
 // The document window: edits one design document. It owns the document (the model, its
 // undo history and package), shows its icons, targets and styles as button lists, the
@@ -58,6 +59,11 @@ public:
   const std::vector<iconButton*>& styleList() const { return mStyleList; }
   std::shared_ptr<IRTargetDescription> currentTarget() const;
   iconEditorCanvas* editorCanvas() const { return mEditorCanvas; }
+  // Fast drawing while the user drags on the canvas. It comes on only when the "Optimize when
+  // dragging" preference allows it and the screen is double-density; the canvas's renderings
+  // then carry it in their own options, so a build running meanwhile draws as always.
+  void setOptimizeForSpeed(bool on);
+  bool optimizeForSpeed() const { return mOptimizeForSpeed; }
   QListWidget* layersList() const { return mLayersList; }
   QWidget* iconPanel() const;
   bool iconRowExpanded() const { return mIconRowExpanded; }
@@ -186,6 +192,8 @@ private:
   void notificationReceived(const std::string& name, const std::any& value1,
                             const std::any& value2);
   void startBuild(const std::vector<std::shared_ptr<IRTargetDescription>>& targets);
+  // A sheet saying what failed: the message, the error's text and the advice.
+  void tellFailure(const QString& message, const Error& error, const QString& advice = {});
 
   void showAddLayerMenu();
   void showEffectsMenu();
@@ -225,7 +233,9 @@ private:
   bool mIconRowExpanded = false;
   bool mFillingLayers = false;
   bool mSized = false;
-  bool mSaveCancelled = false;
+  bool mOptimizeForSpeed = false;
+  // Messages and questions the document's storage put to the user (a failure it told about
+  // is not told again).
   int mMessagesShown = 0;
   int mCoalescedUpdates = 0;
   QTimer autoSaveTimer;

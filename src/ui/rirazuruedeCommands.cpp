@@ -1,6 +1,6 @@
 // The document window's commands: filling it, saving, reverting and closing, the menus it
 // handles, the layer list and toolbar, the preview menu and build requests.
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "build/razezuduedGenerator.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
@@ -36,8 +36,17 @@ void rirazurudede::newFile() {
 }
 
 bool rirazurudede::openFile(const std::filesystem::path& package) {
-  if (!DocumentOps::open(*mDocument, package))
+  const int shownBefore = mMessagesShown;
+  const auto opened = DocumentOps::open(*mDocument, package);
+  if (!opened) {
+    // Said here unless the storage asked or told the user already (the newer version's
+    // question, data it could not understand).
+    if (mMessagesShown == shownBefore)
+      tellFailure(tr("The document \"%1\" could not be opened.")
+                      .arg(QString::fromStdString(DocumentOps::displayName(package))),
+                  opened.error());
     return false;
+  }
   setBackgroundName(QString::fromStdString(mDocument->backgroundName));
   mDocument->setChanged(false);
   listout();
@@ -45,23 +54,28 @@ bool rirazurudede::openFile(const std::filesystem::path& package) {
 }
 
 bool rirazurudede::save(const std::optional<std::filesystem::path>& file) {
-  mSaveCancelled = false;
   const int shownBefore = mMessagesShown;
-  const bool saved = DocumentOps::save(*mDocument, file, false);
+  const auto saved = DocumentOps::save(*mDocument, file, false);
   // A failure the user has not been told about yet (the package was made but its contents
-  // could not be written) is said here; a Cancel in the save panel is no failure.
-  if (!saved && !mSaveCancelled && mMessagesShown == shownBefore) {
-    sheetRequest request;
-    request.message = tr("The document \"%1\" could not be saved.").arg(documentName());
-    request.explanation = tr("Its file could not be written. Please try saving it elsewhere "
-                             "with Save As.");
-    request.actionCaption = tr("OK");
-    request.showCancel = false;
-    presentSheet(this, request);
-  }
+  // could not be written) is said here, with its cause; a Cancel in the save panel is no
+  // failure.
+  if (!saved && saved.error().code != ErrorCode::Cancelled && mMessagesShown == shownBefore)
+    tellFailure(tr("The document \"%1\" could not be saved.").arg(documentName()), saved.error(),
+                tr("Please try saving it elsewhere with Save As."));
   updateTitle();
   emit menusNeedUpdate();
-  return saved;
+  return saved.ok();
+}
+
+void rirazurudede::tellFailure(const QString& message, const Error& error, const QString& advice) {
+  sheetRequest request;
+  request.message = message;
+  request.explanation = QString::fromStdString(error.text());
+  if (!advice.isEmpty())
+    request.explanation += "\n\n" + advice;
+  request.actionCaption = tr("OK");
+  request.showCancel = false;
+  presentSheet(this, request);
 }
 
 bool rirazurudede::revert() {
@@ -107,10 +121,9 @@ bool rirazurudede::CancelClose(bool quitting) {
       return save(file.empty() ? std::nullopt : std::optional(file));
     }
     case sheetAnswer::alternate: {
-      std::string why;
-      if (!DocumentOps::trashAutoSave(*mDocument, &why))
+      if (const auto trashed = DocumentOps::trashAutoSave(*mDocument); !trashed)
         qWarning("rirazurudede.CancelClose unable to move the auto-saved document to the trash: %s",
-                 why.c_str());
+                 trashed.error().text().c_str());
       return true;
     }
     case sheetAnswer::cancel:

@@ -1,7 +1,7 @@
 #include "ui/uiPictures.h"
 
 #include "iconfile/IconIO.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,6 +8,7 @@
 #include "app/singleInstance.h"
 #include "iconfile/iconReader.h"
 #include "model/IRDocument.h"
+#include "storage/IRDocumentStorage.h"
 #include "support/CapturingSink.h"
 #include "ui/iconFileViewer.h"
 #include "ui/rirazurudede.h"
@@ -47,7 +48,8 @@ private:
     fs::create_directories(package.parent_path());
     IRDocument document;
     document.newFile();
-    document.save(package, false);
+    if (const auto saved = IRDocumentStorage::save(document, package, false); !saved)
+      qFatal("the fixture document was not saved: %s", saved.error().text().c_str());
     return package;
   }
 

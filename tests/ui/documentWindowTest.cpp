@@ -3,12 +3,15 @@
 // enabling and the marks of a changed document.
 #include "uiTestSupport.h"
 
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
+#include "storage/IRDocumentStorage.h"
+#include "storage/documentPackage.h"
+#include "ui/DocumentOps.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
 #include "ui/rirazurudede.h"
@@ -87,7 +90,7 @@ private:
     {
       IRDocument document;
       document.newFile();
-      if (!document.save(package, false))
+      if (!IRDocumentStorage::save(document, package, false))
         return nullptr;
     }
     auto* window = newWindow();
@@ -109,6 +112,7 @@ private slots:
     mAsked.clear();
     mAnswer = sheetAnswer::cancel;
     rirazurudede::closeAlwaysConfirmsChanges = [] { return true; };
+    rirazurudede::canOptimizeForSpeed = [] { return true; };
   }
 
   // An icon click keeps the platform: the new icon's target of the same type becomes current.
@@ -291,7 +295,55 @@ private slots:
     QVERIFY(!window->close());
     QCOMPARE(mAsked.size(), size_t(2));
     QVERIFY(mAsked[1].message.endsWith("could not be saved."));
+    // The cause, from the error: the file and why it could not be written.
+    QVERIFY2(
+        mAsked[1].explanation.startsWith(
+            QString::fromStdString((blocked / "mainData.plist").string()) + ": Is a directory"),
+        qPrintable(mAsked[1].explanation));
     QVERIFY(window->isWindowModified());
+  }
+
+  // An open that fails says why, once: the storage's own question or message, else the
+  // window's sheet with the error's text. The window keeps its document.
+  void aFailedOpenSaysWhyOnce_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("no such package") << "missing" << 1 << "file is not a document package.";
+    QTest::newRow("no package information") << "no info" << 1 << "file appears to be corrupted.";
+    QTest::newRow("no document data") << "no data" << 1 << "";
+    QTest::newRow("newer version declined") << "newer" << 1 << "";
+  }
+  void aFailedOpenSaysWhyOnce() {
+    QFETCH(QString, damage);
+    QFETCH(int, sheets);
+    QFETCH(QString, explanation);
+    const fs::path package = freshFolder("damaged") / "Damaged.sigilcraft";
+    {
+      IRDocument document;
+      document.newFile();
+      QVERIFY(IRDocumentStorage::save(document, package, false));
+    }
+    if (damage == "missing")
+      fs::remove_all(package);
+    else if (damage == "no info")
+      fs::remove(package / "Info.plist");
+    else if (damage == "no data")
+      fs::remove(package / "mainData.plist");
+    else if (damage == "newer")
+      QVERIFY(documentPackage::writeDictionary(
+          *Dictionary::make({{"creatorApplicationBuild", 1e9}}), package / "Info.plist", "test"));
+    std::unique_ptr<rirazurudede> window(newWindow());
+    const auto icons = window->document().icons();
+    mAnswer = sheetAnswer::cancel;
+    QVERIFY(!window->openFile(package));
+    QCOMPARE(int(mAsked.size()), sheets);
+    if (!explanation.isEmpty()) {
+      QCOMPARE(mAsked[0].message, QString("The document \"Damaged\" could not be opened."));
+      QCOMPARE(mAsked[0].explanation,
+               QString::fromStdString(package.string()) + ": " + explanation);
+    }
+    QVERIFY(window->document().icons() == icons);
   }
 
   // Removal asks, refuses the last one, and undo brings the record back into the list.
@@ -488,6 +540,39 @@ private slots:
     const QImage second = window->editorCanvas()->currentPicture();
     QVERIFY(!second.isNull());
     QVERIFY(first != second);
+  }
+
+  // The fast drawing of a drag is the canvas's own: it comes on only with the preference and
+  // a double-density screen (ctest runs this case again at QT_SCALE_FACTOR=2), it really
+  // draws the fast way (no shadow), and letting go draws in full again.
+  void aDragDrawsFastOnlyWhenAllowed() {
+    for (const bool allowed : {true, false}) {
+      rirazurudede::canOptimizeForSpeed = [allowed] { return allowed; };
+      std::unique_ptr<rirazurudede> window(newWindow());
+      const auto target = window->document().currentTarget();
+      QVERIFY(target && target->layerCount() > 0);
+      target->layer(0)->setShadow(IRKeys::layerShadowType::macShape); // the base shape
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+      iconEditorCanvas* canvas = window->editorCanvas();
+      const qreal ratio = canvas->devicePixelRatioF();
+      const QSize points(canvas->shownSize(), canvas->shownSize());
+      const auto render = [&](bool fast) {
+        return DocumentOps::renderTarget(window->document(), nullptr, IRKeys::renderingMode::editor,
+                                         points, ratio, 144, fast);
+      };
+      const QImage full = render(false), fast = render(true);
+      QVERIFY(!full.isNull() && full != fast);
+
+      const bool drawsFast = allowed && ratio != 1.0;
+      window->setOptimizeForSpeed(true);
+      QCOMPARE(window->optimizeForSpeed(), drawsFast);
+      canvas->repaint();
+      QVERIFY(canvas->currentPicture() == (drawsFast ? fast : full));
+      window->setOptimizeForSpeed(false);
+      canvas->repaint();
+      QVERIFY(canvas->currentPicture() == full);
+    }
   }
 };
 

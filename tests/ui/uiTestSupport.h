@@ -1,7 +1,6 @@
 #pragma once
 
-#include "iconfile/iconPictureOpener.h"
-#include "render/pictureLookups.h"
+#include "build/coreServices.h"
 
 #include <QApplication>
 #include <QTest>
@@ -40,8 +39,7 @@ inline std::filesystem::path prepareUiTestEnvironment() {
     QApplication application(argc, argv);                                                          \
     QApplication::setOrganizationName("SigilcraftTests");                                          \
     QApplication::setApplicationName("SigilcraftTests");                                           \
-    registerIconFileOpeners();                                                                     \
-    registerPictureLookups();                                                                      \
+    installCoreServices();                                                                         \
     TestClass test(home);                                                                          \
     const int status = QTest::qExec(&test, argc, argv);                                            \
     std::error_code ec;                                                                            \
