@@ -4,8 +4,9 @@
 Every picture the templates, the editor and the user interface name must exist as
 resources/artwork/NAME.svg (names are case-sensitive), parse as XML, be an <svg> element
 with viewBox "0 0 1024 1024" (and width/height of 1024 when given), and be self-contained:
-every url(#id) and href="#id" resolves inside the file, nothing is loaded from outside, and
-no <text> or <script> is used (fonts differ between machines; builds must look the same
+every url(#id) and href="#id" resolves inside the file and names one element only (an ID
+used twice makes a reference ambiguous), nothing is loaded from outside, and no <text> or
+<script> is used (fonts differ between machines; builds must look the same
 everywhere). The example logo under resources/examples/ is held to the same rules.
 
 Usage:
@@ -81,7 +82,12 @@ def check_svg(path):
         if value is not None and length(value) != SIDE:
             problems.append(f"{attr} is {value!r}, not 1024")
 
-    ids = {el.get("id") for el in root.iter() if el.get("id")}
+    ids = set()
+    for el in root.iter():
+        if el.get("id") in ids:
+            problems.append(f"uses the id {el.get('id')!r} twice")
+        elif el.get("id"):
+            ids.add(el.get("id"))
     for el in root.iter():
         local = el.tag.rsplit("}", 1)[-1]
         if local in ("text", "tspan", "textPath", "script", "foreignObject"):
@@ -145,6 +151,9 @@ BROKEN = {
     "refers outside the file": ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024">'
                                 '<image href="photo.png" width="1" height="1"/></svg>'),
     "uses <text>": '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024"><text>A</text></svg>',
+    "uses the id 'face' twice": ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024">'
+                                 '<defs><linearGradient id="face"/></defs>'
+                                 '<path id="face" d="M0,0H1V1Z" fill="url(#face)"/></svg>'),
 }
 
 
