@@ -2,6 +2,9 @@
 """Writes the built-in artwork SVGs. Geometry shared by a picture and its mask lives here once."""
 import os, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import small  # noqa: E402  the 16 and 32 pixel drawings
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "resources", "artwork")
 EX = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "resources", "examples")
@@ -521,3 +524,4 @@ os.makedirs(EX, exist_ok=True)
 for fn in (fldr, nsfolder, ofld, win10, win10flat, win7, disks, usb_mac, sd_mac, win_disks, documents,
            plug, placeholders, appl, win_logo, phone, compass, monitor, icon_grid, globe, logo):
     fn()
+small.write_all(OUT)
