@@ -33,7 +33,7 @@ def fldr(n):
     g = Grid(n)
     tab = pick(n, rect(1, 2, 5, 1) | rect(0, 3, 7, 1), rounded(0, 3, 12, 3, (1, 0, 0, 0)) | rect(12, 4, 1, 2) | rect(13, 5, 1, 1))
     back = tab | pick(n, rect(0, 3, 16, 13), rounded(0, 5, 32, 27, (0, 2, 0, 0)))
-    front = pick(n, rounded(0, 5, 16, 11, 1), rounded(0, 8, 32, 24, 2))
+    front = pick(n, rounded(0, 5, 16, 11, 1), rounded(0, 8, 32, 24, (2, 2, 1, 1)))
     g.paint(back, ("#4C9BE8", "#2A6FBF"))
     g.paint(edge(back), "#1F5AA0")
     g.paint(pick(n, rect(2, 4, 12, 1), rect(3, 6, 26, 2)), "#FFFFFF")
