@@ -64,8 +64,13 @@ std::string_view withoutExtension(std::string_view name) {
 
 DKPicturePtr pictureOf(std::vector<DKPictureRep> reps);
 
+// Sizes that artwork may have drawings on the pixel grid for: <artwork folder>/16/<name>.svg
+// and /32/<name>.svg.
+constexpr int kGridSizes[] = {16, 32};
+
 // Bundled artwork is read and parsed once per file; every lookup gets a picture of its own
-// over the shared, immutable representations.
+// over the shared, immutable representations: the artwork itself first, then its drawings
+// for small sizes.
 DKPicturePtr artworkNamed(std::string_view name) {
   if (!isPlainName(name))
     return nullptr;
@@ -81,9 +86,20 @@ DKPicturePtr artworkNamed(std::string_view name) {
     }
     if (auto bytes = readFile(path))
       if (DKPicturePtr picture = DKPicture::openData(*bytes, path)) {
+        std::vector<DKPictureRep> reps = picture->representations();
+        for (const int size : kGridSizes) {
+          const fs::path small = folder / std::to_string(size) / (std::string(name) + ".svg");
+          if (auto smallBytes = readFile(small)) {
+            auto drawing = DKPictureRep::svg(*smallBytes);
+            if (drawing && drawing->pixelSize() == DKPixelSize{size, size})
+              reps.push_back(drawing->forPixelGrid());
+            else
+              diag::log("DensityKit.imageNamed \"" + small.string() + "\" is not a drawing of " +
+                        std::to_string(size) + " pixels.");
+          }
+        }
         std::lock_guard lock(cacheMutex);
-        cache.emplace(path, picture->representations());
-        return picture;
+        return pictureOf(cache.emplace(path, std::move(reps)).first->second);
       }
   }
   return nullptr;
@@ -326,6 +342,11 @@ DKPixelSize DKPicture::maximumPixelSize() const {
   return best;
 }
 
+bool DKPicture::drawsForPixelGrid(int pixelWidth, int pixelHeight) const {
+  const DKPictureRep* rep = bestRep(pixelWidth, pixelHeight);
+  return rep && rep->isGridDrawing();
+}
+
 gfx::ImageResolution DKPicture::resolution() const {
   if (mResolution)
     return *mResolution;
@@ -396,6 +417,8 @@ std::shared_ptr<const gfx::Bitmap> DKPicture::getMatchingHostRep(int width, int 
 const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
   const std::vector<DKPictureRep>& reps = representations();
   const DKPictureRep* vector = nullptr;
+  const DKPictureRep* doubledGrid = nullptr;
+  const DKPictureRep* anyGrid = nullptr;
   const DKPictureRep* smallestCovering = nullptr;
   const DKPictureRep* largest = nullptr;
   const auto area = [](const DKPictureRep* r) {
@@ -403,6 +426,16 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
   };
   for (const DKPictureRep& rep : reps) {
     const DKPixelSize s = rep.pixelSize();
+    if (rep.isGridDrawing()) {
+      // A drawing for the pixel grid shows at its own size, or doubled at twice it.
+      if (s.width == pixelWidth && s.height == pixelHeight)
+        return &rep;
+      if (s.width * 2 == pixelWidth && s.height * 2 == pixelHeight && !doubledGrid)
+        doubledGrid = &rep;
+      if (!anyGrid || area(&rep) > area(anyGrid))
+        anyGrid = &rep;
+      continue;
+    }
     if (rep.isVector()) {
       if (!vector)
         vector = &rep;
@@ -416,9 +449,13 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
     if (!largest || area(&rep) > area(largest))
       largest = &rep;
   }
+  if (doubledGrid)
+    return doubledGrid;
   if (vector)
     return vector;
-  return smallestCovering ? smallestCovering : largest;
+  if (smallestCovering || largest)
+    return smallestCovering ? smallestCovering : largest;
+  return anyGrid;
 }
 
 void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,

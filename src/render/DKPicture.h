@@ -62,8 +62,10 @@ public:
   // A valid picture of that point size without representations.
   static DKPicturePtr initWithSize(int width, int height);
   // The artwork named `name` (trailing extension removed): <artwork folder>/<name>.svg, else
-  // .png. Names are matched exactly; a name that is empty or holds a path separator or ".."
-  // gives nil, as does missing artwork.
+  // .png, with its drawings for the pixel grid of small sizes when the folder has them
+  // (16/<name>.svg, 32/<name>.svg), which are drawn at their own size and at twice it. Names
+  // are matched exactly; a name that is empty or holds a path separator or ".." gives nil, as
+  // does missing artwork.
   static DKPicturePtr imageNamed(std::string_view name);
   // The artwork named by a four-character file type code; quotes around it are removed.
   static DKPicturePtr initWithClassicIcon(std::string_view code);
@@ -112,6 +114,8 @@ public:
   // Pixel sizes of the representations, in order.
   std::vector<DKPixelSize> availableSizes() const;
   DKPixelSize maximumPixelSize() const;
+  // True when drawing at that device pixel size uses a drawing made for the pixel grid.
+  bool drawsForPixelGrid(int pixelWidth, int pixelHeight) const;
   const std::vector<DKPictureRep>& representations() const;
 
   // The resolution used when encoding: the one set, else that of the representation at

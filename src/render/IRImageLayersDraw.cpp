@@ -32,10 +32,9 @@ struct ColorOverlay {
   gfx::Bitmap untinted;
 };
 
-// A mask from artwork: 0 where the artwork is transparent (paint passes), 255 where it is
-// opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
-std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork) {
-  const auto [width, height] = artwork.maximumPixelSize();
+// A mask from artwork at a pixel size: 0 where the artwork is transparent (paint passes), 255
+// where it is opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
+std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int width, int height) {
   if (width <= 0 || height <= 0)
     return nullptr;
   auto grey = gfx::Graphics::create(width, height, gfx::BitmapKind::Grey);
@@ -173,13 +172,24 @@ void IRLayerFixedImage::Event_draw(gfx::Graphics& g, IRRenderingOptions& options
 
   if (maskname().empty() || !useMask())
     return;
+  options.maskRect = options.layerRect();
+  // A mask drawn for the pixel grid of this size matches the artwork's own small drawing;
+  // it is cheap, so it is made for each drawing. Otherwise the full mask, made once.
+  const gfx::Rect device = g.convertRectToDeviceSpace(options.maskRect);
+  const int width = int(std::lround(device.width)), height = int(std::lround(device.height));
+  if (const auto artwork = DKPicture::imageNamed(maskname());
+      artwork && artwork->drawsForPixelGrid(width, height)) {
+    options.setContentMask(maskFromArtwork(*artwork, width, height));
+    return;
+  }
   if (!maskCacheBuilt) {
     maskCacheBuilt = true;
-    if (const auto artwork = DKPicture::imageNamed(maskname()))
-      maskCache = maskFromArtwork(*artwork);
+    if (const auto artwork = DKPicture::imageNamed(maskname())) {
+      const auto [fullWidth, fullHeight] = artwork->maximumPixelSize();
+      maskCache = maskFromArtwork(*artwork, fullWidth, fullHeight);
+    }
   }
   options.setContentMask(std::static_pointer_cast<const gfx::ImageMask>(maskCache));
-  options.maskRect = options.layerRect();
 }
 
 IRRect IRApplicationPatcher::getRect(const IRRect& A) const {
