@@ -1,6 +1,7 @@
 // Text layers: one line of text whose glyph outlines become the clip that a fill paints.
 #include "model/IRFiller.h"
 #include "model/IRTextLayer.h"
+#include "render/GridFittedLine.h"
 #include "render/IRRenderingOptions.h"
 #include "render/graphics.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -36,12 +38,16 @@ using FontOptionsHandle =
     std::unique_ptr<cairo_font_options_t,
                     Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
 
+// The system font: one family on every machine, so that labels look the same everywhere; the
+// machine's sans-serif font stands in only where it is not installed.
+constexpr const char* kSystemFontFamilies = "DejaVu Sans,sans-serif";
+
 // A font name as documents store it: a system font (a name beginning with "."), a family, or
 // a PostScript-style "Family-Style" name. Unknown families fall back through fontconfig.
 FontDescriptionHandle fontFor(const std::string& name, double size) {
   std::string description;
   if (name.empty() || name.front() == '.') {
-    description = "sans-serif";
+    description = kSystemFontFamilies;
   } else {
     description = name;
     const size_t dash = description.rfind('-');
@@ -87,7 +93,8 @@ void IRTextLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
   // The layout is measured in unscaled user units, whatever the context's transformation.
   ContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
   LayoutHandle layout(pango_layout_new(context.get()));
-  // Hinting off: the same text renders identically at every size and on every machine.
+  // Hinting off: the same text renders identically at every size and on every machine. Text
+  // without antialiasing is fitted to the pixel grid on its own (GridFittedLine).
   FontOptionsHandle fontOptions(cairo_font_options_create());
   cairo_font_options_set_hint_style(fontOptions.get(), CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(fontOptions.get(), CAIRO_HINT_METRICS_OFF);
@@ -119,9 +126,16 @@ void IRTextLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
   if (editor)
     calcRect = T;
 
+  // Without antialiasing the glyphs are fitted to the device pixels, with whole-pixel
+  // advances, and the fitted line is centred in the text rectangle.
   cairo_t* cr = g.cairoContext();
-  if (readable)
+  std::optional<GridFittedLine> fitted;
+  if (readable) {
     g.setShouldAntialias(false);
+    double dx = 1, dy = 0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    fitted = GridFittedLine::make(layout.get(), std::hypot(dx, dy));
+  }
   g.translate(T.x + T.width / 2, g.height() - (T.y + T.height / 2));
   if (rotation() > 0)
     g.rotate(rotation() * std::numbers::pi / 180);
@@ -133,8 +147,13 @@ void IRTextLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
   cairo_save(cr);
   cairo_translate(cr, 0, T.height);
   cairo_scale(cr, 1, -1);
-  cairo_move_to(cr, 0, 0);
-  pango_cairo_layout_path(cr, layout.get());
+  if (fitted) {
+    fitted->addToPath(cr, (T.width - fitted->width()) / 2,
+                      double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE);
+  } else {
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_layout_path(cr, layout.get());
+  }
   cairo_restore(cr);
   g.clip();
   if (fill)
