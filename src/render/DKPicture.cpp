@@ -1,6 +1,7 @@
 #include "render/DKPicture.h"
 
 #include "base/diag.h"
+#include "render/BitmapEnlarge.h"
 #include "render/DensityKit.h"
 #include "render/DensityKit4.h"
 
@@ -519,10 +520,29 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
               cw * sx, ch * sy};
   }
 
+  // In high quality a bitmap that is enlarged is resampled smoothly to the device pixels it
+  // covers and drawn at about that size: cairo's best filter draws large enlargements as
+  // square blocks of pixels. Nearest-neighbour drawing (quality None) stays as asked.
+  const int mode = DensityKit::scalingMode.load();
+  const gfx::InterpolationQuality quality =
+      mode != 0 ? gfx::InterpolationQuality(mode) : graphics.interpolationQuality();
+  std::optional<gfx::Bitmap> smooth;
+  if (quality == gfx::InterpolationQuality::High) {
+    const gfx::Rect covered = graphics.convertRectToDeviceSpace(target);
+    const int width = int(std::lround(covered.width)), height = int(std::lround(covered.height));
+    if (width <= gfx::Bitmap::kMaxSide && height <= gfx::Bitmap::kMaxSide &&
+        width >= pixels->width() && height >= pixels->height() &&
+        (width > pixels->width() || height > pixels->height()))
+      if (gfx::Result<gfx::Bitmap> enlarged = gfx::enlargeBicubic(*pixels, width, height)) {
+        smooth = std::move(*enlarged);
+        pixels = &*smooth;
+      }
+  }
+
   graphics.saveState();
   if (fraction != 1.0)
     graphics.setAlpha(graphics.alpha() * fraction);
-  if (const int mode = DensityKit::scalingMode.load(); mode != 0)
+  if (mode != 0)
     graphics.setInterpolationQuality(gfx::InterpolationQuality(mode));
   if (source)
     graphics.clipToRect(contextRect);
