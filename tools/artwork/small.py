@@ -274,19 +274,22 @@ def document(n, x, y, w, h, fold, line, flat=False):
     """A page with a folded corner and a one-pixel outline dark enough to read on white. The
     face (the page without its folded corner) is returned for the mask."""
     g = Grid(n)
-    page = poly([(x, y), (x + w - fold, y), (x + w, y + fold), (x + w, y + h), (x, y + h)], n)
+    fx, fy = x + w - fold, y + fold  # where the fold starts on the top edge and ends on the right
+    page = poly([(x, y), (fx, y), (x + w, fy), (x + w, y + h), (x, y + h)], n)
     if not flat:
         page -= {(x, y + h - 1), (x + w - 1, y + h - 1)}
-    flap = poly([(x + w - fold, y), (x + w - fold, y + fold), (x + w, y + fold)], n)
-    flap |= {(x + w - fold, yy) for yy in range(y, y + fold)} | {(xx, y + fold - 1) for xx in range(x + w - fold, x + w)}
-    face = page - rect(x + w - fold, y, fold, fold)
+    outline = edge(page)
+    # The turned-down corner: a darker triangle under the cut, its fold lines a lighter grey
+    # than the outline.
+    flap = poly([(fx, y), (fx, fy), (x + w, fy)], n) - outline
+    flap |= {(fx, yy) for yy in range(y + 1, fy)} | {(xx, fy - 1) for xx in range(fx, x + w - 1)}
+    face = page - rect(fx, y, fold, fold)
     if not flat:
         g.paint(shifted(page, 0, 1) - page, "#0B1E33", 0.12)
     g.paint(page, "#FFFFFF" if flat else ("#FFFFFF", "#EAEFF4"), id_="face")
-    g.paint(edge(page) - flap, line)
-    g.paint(flap, "#E4E9EF" if flat else "#DCE3EB")
-    g.paint(edge(flap) - {(x + w - fold + i, y + i - 1) for i in range(1, fold)}, line)
-    g.paint({(x + w - fold + i, y + i) for i in range(fold)}, line)
+    g.paint(flap, "#DDE4EC" if flat else "#D5DDE7")
+    g.paint({(fx, yy) for yy in range(y, fy)} | {(xx, fy - 1) for xx in range(fx, x + w)}, "#A3AFBE")
+    g.paint(outline, line)
     return g, face
 
 
