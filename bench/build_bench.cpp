@@ -6,8 +6,10 @@
 #include "build/razezuduedGenerator.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
+#include "storage/IRDocumentStorage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +39,8 @@ struct benchFolder {
 
 std::unique_ptr<IRDocument> openExample() {
   auto document = std::make_unique<IRDocument>();
-  if (!document->openFile(std::string(SIGIL_SOURCE_DIR) + "/resources/examples/Demo.sigilcraft"))
+  if (!IRDocumentStorage::openFile(*document, std::string(SIGIL_SOURCE_DIR) +
+                                                  "/resources/examples/Demo.sigilcraft"))
     throw std::runtime_error("the example document did not open");
   return document;
 }
@@ -80,11 +83,11 @@ BENCHMARK(BM_BuildApplicationIcon)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 void BM_Render1024(benchmark::State& state) {
   auto document = openExample();
   IRDocumentSnapshot snapshot(*document, {document->icons().front()->targetViaID("iOS")});
-  auto options =
-      snapshot.document().prepareOptions(IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 144);
+  auto options = IRRenderer::prepareOptions(snapshot.document(), IRKeys::renderingMode::build,
+                                            {0, 0, 1024, 1024}, 144);
   options->target = snapshot.targets().front();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(IRDocument::renderIconToPicture(*options));
+    benchmark::DoNotOptimize(IRRenderer::renderIconToPicture(*options));
     options->flushRunVariables();
   }
 }
@@ -95,11 +98,12 @@ BENCHMARK(BM_Render1024)->Unit(benchmark::kMillisecond);
 void BM_ImageMagickIOSSetAndICO(benchmark::State& state) {
   auto document = openExample();
   benchFolder out;
-  auto options = document->prepareOptions(IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 72);
+  auto options =
+      IRRenderer::prepareOptions(*document, IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 72);
   options->target = document->icons().front()->targetViaID("iOS");
-  const auto picture = IRDocument::renderIconToPicture(*options);
+  const auto picture = IRRenderer::renderIconToPicture(*options);
   const std::string master = (out.path / "master.png").string();
-  if (!picture || !DKPicture::saveWithOptions(*picture, master, "public.png", nullptr)) {
+  if (!picture || !DKPicture::saveWithOptions(**picture, master, "public.png", nullptr)) {
     state.SkipWithError("no master picture");
     return;
   }
@@ -129,5 +133,3 @@ void BM_ImageMagickIOSSetAndICO(benchmark::State& state) {
 BENCHMARK(BM_ImageMagickIOSSetAndICO)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,6 +5,9 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 
+#include <string>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -38,6 +41,21 @@ void BM_setValueUndoRedo10k(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_setValueUndoRedo10k)->Unit(benchmark::kMillisecond);
+
+// Filling one dictionary with 100,000 keys, as reading a hostile document does.
+void BM_fillDictionary100k(benchmark::State& state) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 100000; ++i)
+    keys.push_back("k" + std::to_string(i));
+  for (auto _ : state) {
+    Dictionary dictionary;
+    for (const std::string& key : keys)
+      dictionary.set(key, Value(1));
+    benchmark::DoNotOptimize(dictionary.size());
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_fillDictionary100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,12 +1,13 @@
 // Rendering throughput: every template target with its first style at 1024 and 16 pixels,
 // and a heavy target of eight layers at 1024 (the editor redraws on every drag step).
+#include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +21,10 @@ void renderAllTemplates(benchmark::State& state) {
     for (const auto& icon : document.icons())
       for (const auto& target : icon->allTargets()) {
         document.selectTarget(target);
-        auto options = document.prepareOptions(IRKeys::renderingMode::build,
-                                               {0, 0, double(size), double(size)}, 72);
+        auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
+                                                  {0, 0, double(size), double(size)}, 72);
         auto g = gfx::Graphics::create(size, size);
-        IRDocument::drawIcon(*g, *options);
+        IRRenderer::drawIcon(*g, *options);
         benchmark::DoNotOptimize(g->cairoContext());
       }
   }
@@ -40,8 +41,9 @@ void renderOneTarget1024(benchmark::State& state) {
   auto g = gfx::Graphics::create(1024, 1024);
   for (auto _ : state) {
     g->clearRect({0, 0, 1024, 1024});
-    auto options = document.prepareOptions(IRKeys::renderingMode::editor, {0, 0, 1024, 1024}, 144);
-    IRDocument::drawIcon(*g, *options);
+    auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::editor,
+                                              {0, 0, 1024, 1024}, 144);
+    IRRenderer::drawIcon(*g, *options);
     benchmark::DoNotOptimize(g->cairoContext());
   }
 }
@@ -65,14 +67,13 @@ void renderHeavyTarget1024(benchmark::State& state) {
       IRKeys::newShapeLayer(IRKeys::shapeType::circle, {{"blending", 18}, {"clipped", true}})};
   target->dictionaryValue()->set("layers", layers);
   for (auto _ : state) {
-    auto options = document.prepareOptions(IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 72);
+    auto options =
+        IRRenderer::prepareOptions(document, IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 72);
     auto g = gfx::Graphics::create(1024, 1024);
-    IRDocument::drawIcon(*g, *options);
+    IRRenderer::drawIcon(*g, *options);
     benchmark::DoNotOptimize(g->cairoContext());
   }
 }
 BENCHMARK(renderHeavyTarget1024)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // document with a logo image.
 
 #include "model/IRDocument.h"
+#include "storage/IRDocumentStorage.h"
 #include "storage/documentPackage.h"
 
 #include <benchmark/benchmark.h>
@@ -32,11 +33,11 @@ fs::path exampleDocument() {
   if (!fs::exists(made)) {
     IRDocument document;
     document.newFile();
-    document.save(made, true);
+    IRDocumentStorage::save(document, made, true);
     const fs::path logo = fs::path(SIGIL_SOURCE_DIR) / "resources/examples/logo.svg";
     if (fs::exists(logo))
-      document.chooseImageFile("sharedLogo", logo, nullptr);
-    document.save(made, false);
+      IRDocumentStorage::chooseImageFile(document, "sharedLogo", logo, nullptr);
+    IRDocumentStorage::save(document, made, false);
   }
   return made;
 }
@@ -45,7 +46,7 @@ void BM_OpenDocument(benchmark::State& state) {
   const fs::path file = exampleDocument();
   for (auto _ : state) {
     IRDocument document;
-    benchmark::DoNotOptimize(document.openFile(file));
+    benchmark::DoNotOptimize(IRDocumentStorage::openFile(document, file));
   }
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
@@ -54,18 +55,24 @@ BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 void BM_SaveDocument(benchmark::State& state) {
   const fs::path copy = scratchFolder() / "Saved.sigilcraft";
   IRDocument document;
-  document.openFile(exampleDocument());
-  document.save(copy, true);
+  if (!IRDocumentStorage::openFile(document, exampleDocument())) {
+    state.SkipWithError("the example document did not open");
+    return;
+  }
+  IRDocumentStorage::save(document, copy, true);
   for (auto _ : state)
-    benchmark::DoNotOptimize(document.save(copy, false));
+    benchmark::DoNotOptimize(IRDocumentStorage::save(document, copy, false));
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
 
 // Only writing "mainData.plist" (what auto-save costs).
 void BM_WriteMainData(benchmark::State& state) {
   IRDocument document;
-  document.openFile(exampleDocument());
-  const auto main = document.mainDictionary();
+  if (!IRDocumentStorage::openFile(document, exampleDocument())) {
+    state.SkipWithError("the example document did not open");
+    return;
+  }
+  const auto main = IRDocumentStorage::mainDictionary(document);
   const fs::path file = scratchFolder() / "mainData.plist";
   for (auto _ : state)
     benchmark::DoNotOptimize(documentPackage::writeDictionary(*main, file, "bench"));
@@ -73,5 +80,3 @@ void BM_WriteMainData(benchmark::State& state) {
 BENCHMARK(BM_WriteMainData)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to every bitmap decoder. A decoded image must respect the size cap,
 // and re-encoding it as PNG must decode to the same pixels.
 
-#include "render/ImageCodec.h"
+#include "codec/ImageCodec.h"
 
 #include <cstddef>
 #include <cstdint>

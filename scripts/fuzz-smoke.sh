@@ -20,10 +20,11 @@ declare -A seeds=(
   [ico_fuzz]="$root/tests/data/iconfile"
   [codec_fuzz]="$root/tests/data/render/codec"
   [document_fuzz]="$root/tests/data/storage"
+  [plist_fuzz]="$root/tests/data/storage $root/resources/examples"
 )
 targets=(icns_fuzz ico_fuzz codec_fuzz)
 if cmake --build "$build" --target help | grep -q '^document_fuzz:'; then
-  targets+=(document_fuzz)
+  targets+=(document_fuzz plist_fuzz)
 fi
 cmake --build "$build" --target "${targets[@]}"
 

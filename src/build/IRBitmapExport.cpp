@@ -1,9 +1,12 @@
 #include "build/IRBitmapExport.h"
 
+#include "base/atomicWrite.h"
+#include "base/diag.h"
 #include "build/IROutputFiles.h"
 #include "build/pngQuantiser.h"
 #include "model/IRDocument.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 #include "storage/applicationIdentity.h"
 
@@ -84,15 +87,22 @@ bool IRBitmapExport::exportAsBitmapImage(IRDocument& document, const std::filesy
   const bool compress = settings->value("compress").toBool(false);
 
   bool saved = false;
-  const auto options =
-      document.prepareOptions(IRKeys::renderingMode::build, {0, 0, width, height}, dpi);
+  const auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
+                                                  {0, 0, width, height}, dpi);
   // A resolution of 0 cannot be stamped into a file; such a picture is not saved.
-  const auto picture = options && dpi > 0 ? IRDocument::renderIconToPicture(*options) : nullptr;
+  std::shared_ptr<DKPicture> picture;
+  if (dpi > 0) {
+    auto rendered = IRRenderer::renderIconToPicture(*options);
+    if (rendered)
+      picture = std::move(*rendered);
+    else
+      diag::log("IRBitmapExport.exportAsBitmapImage " + rendered.error().text());
+  }
   if (picture) {
     const DictionaryPtr properties = imageProperties(format, dpi, compress);
     if (format == "public.png") {
       const auto data = IROutputFiles::encodePNG(*picture, properties);
-      saved = data && IROutputFiles::writeFileReplacing(file, *data).empty();
+      saved = data && writeFileAtomically(file, *data);
       if (saved && compress)
         quantiser.compressPNGFile(file);
     } else {

@@ -5,7 +5,7 @@
 #include "model/IRIconDescription.h"
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 
 namespace {
 

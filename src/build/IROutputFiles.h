@@ -2,7 +2,6 @@
 
 #include "base/Value.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +9,7 @@
 class DKPicture;
 
 // What every file a build writes has in common: names taken from documents, the PNG
-// metadata, the PNG encoding and the write itself.
+// metadata and the PNG encoding. The files are written with writeFileAtomically (base).
 namespace IROutputFiles {
 
 // Whether a name taken from a document may name a file or folder inside the destination:
@@ -25,10 +24,5 @@ DictionaryPtr createMetaData(std::string_view typeIdentifier);
 // "Software" text of `properties` ("{PNG}"). A picture whose every pixel is opaque is written
 // without an alpha channel. Nothing when the picture has no pixels or encoding fails.
 std::optional<Bytes> encodePNG(const DKPicture& picture, const DictionaryPtr& properties);
-
-// Replaces the file with the bytes through a temporary file in the same folder and a rename,
-// so an existing file is never left half written. Returns the error's message, empty on
-// success.
-std::string writeFileReplacing(const std::filesystem::path& file, const Bytes& bytes);
 
 } // namespace IROutputFiles

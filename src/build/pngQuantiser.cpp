@@ -1,5 +1,6 @@
 #include "build/pngQuantiser.h"
 
+#include "base/atomicWrite.h"
 #include "base/diag.h"
 #include "build/IROutputFiles.h"
 
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLogPrefix = "razezuduedGenerator.compressPNGFile compression failed: ";
+constexpr const char* kFileLogPrefix = "pngQuantiser.compressPNGFile compression failed: ";
+constexpr const char* kDataLogPrefix = "pngQuantiser.compressPNGData compression failed: ";
 // The quantiser's own messages are short; more than this is cut.
 constexpr std::size_t kMaxOutputShown = 4096;
 
@@ -98,11 +100,10 @@ fs::path pngQuantiser::findExecutable() {
   return {};
 }
 
-std::optional<Bytes> pngQuantiser::quantise(const fs::path& folder, std::string& output) const {
-  if (mexecutable.empty()) {
-    output = "the quantiser was not found";
-    return std::nullopt;
-  }
+Result<Bytes> pngQuantiser::quantise(const fs::path& folder) const {
+  constexpr const char* kWhere = "pngQuantiser.quantise";
+  if (mexecutable.empty())
+    return Error{ErrorCode::NotFound, kWhere, "the quantiser was not found"};
   const std::string in = (folder / "in.png").string();
   const std::string out = (folder / "out.png").string();
   const std::string messages = (folder / "output.txt").string();
@@ -122,13 +123,12 @@ std::optional<Bytes> pngQuantiser::quantise(const fs::path& folder, std::string&
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    output = std::string("cannot run ") + program + ": " + std::strerror(spawned);
-    return std::nullopt;
-  }
+  if (spawned != 0)
+    return ioError(kWhere, program, spawned, "cannot run " + program);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  std::string output;
   if (auto text = readWholeFile(messages)) {
     output.assign(text->begin(),
                   text->begin() + std::ptrdiff_t(std::min(text->size(), kMaxOutputShown)));
@@ -136,32 +136,29 @@ std::optional<Bytes> pngQuantiser::quantise(const fs::path& folder, std::string&
       output.pop_back();
   }
   std::error_code ec;
-  if (!fs::exists(out, ec))
-    return std::nullopt;
-  return readWholeFile(out);
+  auto quantised = fs::exists(out, ec) ? readWholeFile(out) : std::nullopt;
+  if (!quantised)
+    return Error{ErrorCode::Io, kWhere, output}; // the quantiser's own words
+  return std::move(*quantised);
 }
 
 bool pngQuantiser::compressPNGFile(const fs::path& file) const {
-  privateFolder folder;
-  std::string output;
-  std::optional<Bytes> quantised;
-  if (!folder.ok()) {
-    output = std::string("no temporary folder: ") + std::strerror(errno);
-  } else {
+  const Result<void> compressed = [&]() -> Result<void> {
+    privateFolder folder;
+    if (!folder.ok())
+      return ioError("pngQuantiser.compressPNGFile", file.string(), errno, "no temporary folder");
     std::error_code ec;
     fs::copy_file(file, folder.path() / "in.png", ec);
     if (ec)
-      output = ec.message();
-    else
-      quantised = quantise(folder.path(), output);
-  }
-  if (quantised) {
-    const std::string error = IROutputFiles::writeFileReplacing(file, *quantised);
-    if (error.empty())
-      return true;
-    output = error;
-  }
-  diag::log(kLogPrefix + output);
+      return Error{ErrorCode::Io, "pngQuantiser.compressPNGFile", ec.message(), file.string()};
+    const auto quantised = quantise(folder.path());
+    if (!quantised)
+      return quantised.error();
+    return writeFileAtomically(file, *quantised);
+  }();
+  if (compressed)
+    return true;
+  diag::log(kFileLogPrefix + compressed.error().message);
   return false;
 }
 
@@ -169,9 +166,9 @@ Bytes pngQuantiser::compressPNGData(const Bytes& png) const {
   privateFolder folder;
   if (!folder.ok() || !writeWholeFile(folder.path() / "in.png", png))
     return png;
-  std::string output;
-  if (auto quantised = quantise(folder.path(), output))
+  auto quantised = quantise(folder.path());
+  if (quantised)
     return std::move(*quantised);
-  diag::log(kLogPrefix + output);
+  diag::log(kDataLogPrefix + quantised.error().message);
   return png;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/Value.h"
 
 #include <filesystem>
@@ -31,9 +32,9 @@ public:
   static constexpr const char* kExecutableName = "pngquant";
 
 private:
-  // Quantises `input` inside `folder` into "out.png"; the quantised bytes, or nothing with
-  // the quantiser's output (or the reason it did not run) in `output`.
-  std::optional<Bytes> quantise(const std::filesystem::path& folder, std::string& output) const;
+  // Quantises "in.png" inside `folder` into "out.png"; the quantised bytes, or an error whose
+  // message is the quantiser's output (or the reason it did not run).
+  Result<Bytes> quantise(const std::filesystem::path& folder) const;
 
   std::filesystem::path mexecutable;
 };

@@ -1,12 +1,13 @@
 #include "build/razezuduedGenerator.h"
 
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "base/diag.h"
 #include "build/IRDocumentSnapshot.h"
 #include "build/IRExportOptions.h"
 #include "build/razezuduedGeneratorJobs.h"
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
 #include <algorithm>
@@ -16,10 +17,10 @@ namespace fs = std::filesystem;
 
 razezuduedGenerator::razezuduedGenerator() {
   prepareOptions = [](IRDocument& snapshot) {
-    return snapshot.prepareOptions(IRKeys::renderingMode::build, {0, 0, 10, 10}, 72);
+    return IRRenderer::prepareOptions(snapshot, IRKeys::renderingMode::build, {0, 0, 10, 10}, 72);
   };
   createPicture = [](IRRenderingOptions& options) {
-    return IRDocument::renderIconToPicture(options);
+    return IRRenderer::renderIconToPicture(options);
   };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/LocalText.h"
 #include "base/Value.h"
 #include "build/pngQuantiser.h"
@@ -74,8 +75,9 @@ public:
   // The rendering options of the build (default: the snapshot document's options for
   // building, a 10 x 10 area at 72 dpi).
   std::function<std::shared_ptr<IRRenderingOptions>(IRDocument& snapshot)> prepareOptions;
-  // One picture of the options' target at their area and resolution (default: the renderer).
-  std::function<std::shared_ptr<DKPicture>(IRRenderingOptions& options)> createPicture;
+  // One picture of the options' target at their area and resolution (default: the renderer),
+  // or why there is none.
+  std::function<Result<std::shared_ptr<DKPicture>>(IRRenderingOptions& options)> createPicture;
   // Shows the created items, selected, in the file browser; called once at the end when
   // anything was created.
   std::function<void(const std::vector<std::filesystem::path>& items)> revealItems;

@@ -1,12 +1,13 @@
 #include "build/razezuduedGeneratorJobs.h"
 
+#include "base/atomicWrite.h"
 #include "build/IRExportOptions.h"
 #include "build/IROutputFiles.h"
 #include "build/razezuduedGenerator.h"
 #include "iconfile/iconWriter.h"
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "render/IRRenderingOptions.h"
 
 #include <algorithm>
@@ -116,8 +117,8 @@ void razezuduedGeneratorJobs::runJob(const std::shared_ptr<IRTargetDescription>&
 void razezuduedGeneratorJobs::writeDataToFile(razezuduedGenerator& generator, const fs::path& file,
                                               const Bytes& data, elementRecord& record) {
   const std::string name = file.filename().string();
-  const std::string error = IROutputFiles::writeFileReplacing(file, data);
-  if (!error.empty()) {
+  if (const auto written = writeFileAtomically(file, data); !written) {
+    const std::string& error = written.error().message;
     record.log.push_back("!! \"" + name + "\" not created, " + error);
     record.errors.push_back("Not created \"" + name + "\": " + error);
     return;
@@ -135,15 +136,16 @@ std::shared_ptr<DKPicture> razezuduedGeneratorJobs::renderElement(const Dictiona
   moptions.DPI = int(element.value("dpi").toInteger(72));
   auto picture = mgenerator.createPicture(moptions);
   moptions.flushRunVariables();
-  if (!picture || !picture->isValid()) {
+  if (!picture || !*picture || !(*picture)->isValid()) {
     const std::string id = element.value("ID").toString("");
-    mgenerator.addLog("!! \"" + id + "\" could not be rendered");
+    mgenerator.addLog("!! \"" + id + "\" could not be rendered" +
+                      (picture ? std::string() : ": " + picture.error().text()));
     mgenerator.addError("Not created \"" + id + "\": the image could not be rendered at " +
                         element.value("width").describe() + " x " +
                         element.value("height").describe() + " pixels");
     return nullptr;
   }
-  return picture;
+  return std::move(*picture);
 }
 
 void razezuduedGeneratorJobs::merge(std::vector<elementRecord>& records) {
@@ -222,6 +224,13 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
                                                               : fileName + "." + extension);
   std::error_code ec;
   fs::create_directory(folder, ec);
+  if (ec) {
+    // Every file would fail on its own for the same reason: the folder is reported once.
+    const std::string name = folder.filename().string();
+    mgenerator.addLog("!! \"" + name + "\" not created, " + ec.message());
+    mgenerator.addError("Not created \"" + name + "\": " + ec.message());
+    return;
+  }
 
   const DictionaryArray elements = elementsOf(job);
   std::vector<elementRecord> records(elements.size());
@@ -239,28 +248,34 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
       auto picture = renderElement(*elements[i]);
       if (!picture)
         continue;
-      workers.add([this, &records, &properties, i, id, folder, picture = std::move(picture)] {
-        elementRecord& record = records[i];
-        const fs::path file = folder / id;
-        const auto data = IROutputFiles::encodePNG(*picture, properties);
-        if (!data) {
-          record.errors.push_back("Not created \"" + id + "\": the image could not be encoded");
-          return;
-        }
-        writeDataToFile(mgenerator, file, *data, record);
-        if (!mgenerator.compressPNG)
-          return;
-        if (mgenerator.quantiser.compressPNGFile(file)) {
-          record.log.push_back("\"" + id + "\" compressed.");
-        } else {
-          record.log.push_back("!! \"" + id + "\" not created");
-          record.errors.push_back("Not compressed \"" + id + "\".");
-        }
-      });
+      workers.add(
+          [this, &records, &properties, i, file = folder / id, picture = std::move(picture)] {
+            writePNGElement(*picture, properties, file, records[i]);
+          });
     }
     workers.wait();
   }
   merge(records);
   if (fs::is_directory(folder, ec))
     mgenerator.addCreated(folder);
+}
+
+void razezuduedGeneratorJobs::writePNGElement(const DKPicture& picture,
+                                              const DictionaryPtr& properties, const fs::path& file,
+                                              elementRecord& record) {
+  const std::string id = file.filename().string();
+  const auto data = IROutputFiles::encodePNG(picture, properties);
+  if (!data) {
+    record.errors.push_back("Not created \"" + id + "\": the image could not be encoded");
+    return;
+  }
+  writeDataToFile(mgenerator, file, *data, record);
+  if (!mgenerator.compressPNG)
+    return;
+  if (mgenerator.quantiser.compressPNGFile(file)) {
+    record.log.push_back("\"" + id + "\" compressed.");
+  } else {
+    record.log.push_back("!! \"" + id + "\" not created");
+    record.errors.push_back("Not compressed \"" + id + "\".");
+  }
 }

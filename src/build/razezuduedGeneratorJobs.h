@@ -36,6 +36,9 @@ public:
 private:
   void iconFileJob(const Dictionary& job, bool icns);
   void pngJob(const Dictionary& job);
+  // One element of a PNG set, on a worker thread: encoded, written and compressed.
+  void writePNGElement(const DKPicture& picture, const DictionaryPtr& properties,
+                       const std::filesystem::path& file, elementRecord& record);
   // Renders one element at its size and resolution; nil (with an error) when no picture.
   std::shared_ptr<DKPicture> renderElement(const Dictionary& element);
   void merge(std::vector<elementRecord>& records);

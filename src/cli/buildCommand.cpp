@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/lookup.h"
 
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "build/IROutputFiles.h"
 #include "build/razezuduedGenerator.h"
 #include "model/IRDocument.h"

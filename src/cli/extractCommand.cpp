@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "iconfile/iconFileSummary.h"
 
-#include "render/ImageCodec.h"
+#include "codec/ImageCodec.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,16 +3,17 @@
 #include "cli/lookup.h"
 #include "cli/output.h"
 
+#include "codec/ImageCodec.h"
+#include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
+#include "picture/DKPicture.h"
 #include "render/CaptionText.h"
-#include "render/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/ImageCodec.h"
-#include "render/graphics.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,8 +47,8 @@ struct Rendered {
 };
 
 // Lays cells out in rows on a light sheet, each a picture with up to two caption lines.
-gfx::Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int cellWidth,
-                                      int pictureHeight, int columns) {
+Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int cellWidth,
+                                 int pictureHeight, int columns) {
   const int captionHeight = 40;
   const int cellHeight = pictureHeight + captionHeight + 16;
   const int rows = std::max(1, int((cells.size() + size_t(columns) - 1) / size_t(columns)));
@@ -73,7 +74,7 @@ gfx::Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int ce
 // One style at the small sizes: its 16, 32 and 64 pixel icons side by side, as they are, on a
 // light and on a dark strip; below, the 16 and 32 pixel icons enlarged to 64 (each pixel a
 // block), on the same two backgrounds.
-gfx::Result<gfx::Bitmap> smallSizesCell(const std::vector<gfx::Bitmap>& icons) {
+Result<gfx::Bitmap> smallSizesCell(const std::vector<gfx::Bitmap>& icons) {
   constexpr int kGap = 8, kStrip = 150, kRow = 76;
   auto cell = gfx::Graphics::create(2 * kStrip, 2 * kRow);
   if (!cell)
@@ -164,14 +165,14 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
             std::make_shared<IRTargetDescription>(IRKeys::clone(target->dictionaryValue()), false);
         wearer->setParent(icon);
         wearer->applyStyle(*style);
-        const auto render = [&document, &wearer](int size) -> gfx::Result<gfx::Bitmap> {
-          auto options = document.prepareOptions(IRKeys::renderingMode::build,
-                                                 {0, 0, double(size), double(size)}, 72);
+        const auto render = [&document, &wearer](int size) -> Result<gfx::Bitmap> {
+          auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
+                                                    {0, 0, double(size), double(size)}, 72);
           options->target = wearer;
           auto g = gfx::Graphics::create(size, size);
           if (!g)
             return g.error();
-          IRDocument::drawIcon(*g, *options);
+          IRRenderer::drawIcon(*g, *options);
           return g->snapshot();
         };
         auto pixels = render(kStyleSize);

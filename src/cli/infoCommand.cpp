@@ -9,7 +9,9 @@
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "storage/CVBookmark.h"
+#include "storage/IRDocumentStorage.h"
 #include "storage/documentPackage.h"
+#include "storage/imageStorage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,21 +34,21 @@ void printUsage(std::ostream& out) {
          "  --open-anyway   read a document made by a newer version\n";
 }
 
-// Keeps the document reader's own failure lines to tell the user; others pass on.
+// While a document opens, the reader's lines about why it cannot open at all stay out of the
+// diagnostics: the command tells the user the same reason itself.
 class OpenFailureSink : public diag::Sink {
 public:
   OpenFailureSink() : mPrevious(diag::setSink(this)) {}
   ~OpenFailureSink() override { diag::setSink(mPrevious); }
   void write(std::string_view line) override {
-    static constexpr std::string_view kPrefix = "rirazurudede.openFile file ";
+    static constexpr std::string_view kPrefix = "IRDocumentStorage.openFile file ";
     if (line.substr(0, kPrefix.size()) == kPrefix)
-      failure = std::string(line.substr(kPrefix.size() - 5));
-    else if (mPrevious)
+      return;
+    if (mPrevious)
       mPrevious->write(line);
     else
       std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); // the default sink
   }
-  std::string failure;
 
 private:
   diag::Sink* mPrevious;
@@ -79,18 +81,6 @@ std::string colourText(const std::optional<RGBAColor>& color) {
   return text;
 }
 
-const char* fillKind(IRKeys::fillType type) {
-  switch (type) {
-  case IRKeys::fillType::solid:
-    return "solid";
-  case IRKeys::fillType::linearGradient:
-    return "linear gradient";
-  case IRKeys::fillType::radialGradient:
-    return "radial gradient";
-  }
-  return "unknown";
-}
-
 struct ImageFacts {
   std::string file, source;
   bool present = false, stale = false;
@@ -100,7 +90,7 @@ ImageFacts factsOf(IRImageContainer& image) {
   ImageFacts facts;
   facts.file = image.bundleFileName();
   facts.present = image.NSImage() != nullptr;
-  if (const auto reference = image.bookmark()) {
+  if (const auto reference = imageStorage::bookmark(image)) {
     facts.source = reference->path();
     facts.stale = reference->isStale();
   }
@@ -189,20 +179,24 @@ void printJSON(IRDocument& document, const fs::path& file, std::ostream& out) {
 
 bool openDocumentArgument(IRDocument& document, const std::string& path, bool openAnyway,
                           const std::string& command, std::ostream& err) {
+  bool told = false;
   document.askOpenAnyway = [&](const std::string& message, const std::string& explanation) {
+    told = !openAnyway;
     if (!openAnyway)
       err << "sigilcraft " << command << ": " << message << "\n"
           << explanation << "\n(--open-anyway reads it all the same)\n";
     return openAnyway;
   };
   document.showMessage = [&](const std::string& message) {
+    told = true;
     err << "sigilcraft " << command << ": " << message << "\n";
   };
   OpenFailureSink sink;
-  if (document.openFile(path))
+  const auto opened = IRDocumentStorage::openFile(document, path);
+  if (opened)
     return true;
-  if (!sink.failure.empty())
-    err << "sigilcraft " << command << ": " << path << ": " << sink.failure << "\n";
+  if (!told)
+    err << "sigilcraft " << command << ": " << path << ": " << opened.error().message << "\n";
   return false;
 }
 

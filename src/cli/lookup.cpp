@@ -5,6 +5,18 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
 
+const char* fillKind(IRKeys::fillType type) {
+  switch (type) {
+  case IRKeys::fillType::solid:
+    return "solid";
+  case IRKeys::fillType::linearGradient:
+    return "linear gradient";
+  case IRKeys::fillType::radialGradient:
+    return "radial gradient";
+  }
+  return "unknown";
+}
+
 const char* iconKindWord(IRKeys::iconType type) {
   switch (type) {
   case IRKeys::iconType::application:

@@ -19,6 +19,8 @@ std::shared_ptr<IRTargetDescription> findTarget(IRIconDescription& icon, const s
 std::shared_ptr<IRTargetStyle> findStyle(const IRStyleList& styles, const std::string& id);
 
 const char* iconKindWord(IRKeys::iconType type);
+// "solid", "linear gradient" or "radial gradient".
+const char* fillKind(IRKeys::fillType type);
 
 // Makes the named icon and its named target current and, when a style is named, switches the
 // target to it as a click on the style would. An error message for the user, empty on success.

@@ -1,14 +1,12 @@
+#include "build/coreServices.h"
 #include "cli/commands.h"
-#include "iconfile/iconPictureOpener.h"
-#include "render/pictureLookups.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  registerIconFileOpeners();
-  registerPictureLookups();
+  installCoreServices();
   try {
     return runCommandLine(args, std::cout, std::cerr);
   } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
+#include "storage/IRDocumentStorage.h"
 #include "storage/applicationIdentity.h"
 
 #include <filesystem>
@@ -80,7 +81,7 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     document.sharedLabelSettings->set("sharedFileType", *text);
 
   // The package exists first, so the images are copied straight into it.
-  if (!document.save(file, true))
+  if (!IRDocumentStorage::save(document, file, true))
     return fail(shown.empty() ? "cannot write '" + file.string() + "'" : shown, 1);
   const std::pair<const char*, const char*> images[] = {
       {"--logo", "sharedLogo"}, {"--badge", "sharedBadge"}, {"--background", "sharedBackground"}};
@@ -90,12 +91,12 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
       continue;
     const auto target = document.currentTarget();
     const auto layer = target ? target->layerViaID(imageID) : nullptr;
-    if (!document.chooseImageFile(imageID, *image, layer)) {
+    if (!IRDocumentStorage::chooseImageFile(document, imageID, *image, layer)) {
       fs::remove_all(file, ec);
       return fail("cannot read the image '" + *image + "'", 1);
     }
   }
-  if (!document.save(file, false)) {
+  if (!IRDocumentStorage::save(document, file, false)) {
     fs::remove_all(file, ec);
     return fail("cannot write '" + file.string() + "'", 1);
   }

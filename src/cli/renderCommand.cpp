@@ -7,7 +7,8 @@
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
 #include <ostream>
@@ -102,12 +103,12 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (const auto text = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *text);
 
-  const auto options =
-      document.prepareOptions(*mode, {0, 0, double(*width), double(*height)}, int(*dpi));
-  const auto picture = IRDocument::renderIconToPicture(*options);
+  const auto options = IRRenderer::prepareOptions(
+      document, *mode, {0, 0, double(*width), double(*height)}, int(*dpi));
+  const auto picture = IRRenderer::renderIconToPicture(*options);
   if (!picture)
-    return fail("the picture could not be made");
-  if (!DKPicture::saveWithOptions(*picture, *a.value("--output"), "public.png", nullptr)) {
+    return fail("the picture could not be made: " + picture.error().text());
+  if (!DKPicture::saveWithOptions(**picture, *a.value("--output"), "public.png", nullptr)) {
     err << "sigilcraft render: cannot write '" << *a.value("--output") << "'\n";
     return 1;
   }

@@ -13,18 +13,6 @@
 
 namespace {
 
-const char* fillKind(IRKeys::fillType type) {
-  switch (type) {
-  case IRKeys::fillType::solid:
-    return "solid";
-  case IRKeys::fillType::linearGradient:
-    return "linear gradient";
-  case IRKeys::fillType::radialGradient:
-    return "radial gradient";
-  }
-  return "unknown";
-}
-
 std::string hexColor(const std::optional<RGBAColor>& color) {
   if (!color)
     return "none";

@@ -29,14 +29,14 @@ bool pngDeclaresSensibleSize(std::span<const std::uint8_t> data) {
   const unsigned channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
   if (width == 0 || height == 0 || width > std::uint64_t(gfx::Bitmap::kMaxSide) ||
       height > std::uint64_t(gfx::Bitmap::kMaxSide)) {
-    diag::log("IconIO.decodeImageData the PNG data declares " + std::to_string(width) + " x " +
+    diag::log("decodeIconImageData the PNG data declares " + std::to_string(width) + " x " +
               std::to_string(height) + " pixels, outside 1 to " +
               std::to_string(gfx::Bitmap::kMaxSide) + ".");
     return false;
   }
   const std::uint64_t rawBytes = height * (1 + (width * channels * depth + 7) / 8);
   if (rawBytes > std::uint64_t(data.size()) * kMaxDeflateRatio) {
-    diag::log("IconIO.decodeImageData the PNG data declares " + std::to_string(width) + " x " +
+    diag::log("decodeIconImageData the PNG data declares " + std::to_string(width) + " x " +
               std::to_string(height) + " pixels, more than its " + std::to_string(data.size()) +
               " bytes can hold.");
     return false;
@@ -57,7 +57,7 @@ bool pngChunksFitTheData(std::span<const std::uint8_t> data) {
       for (char& c : type)
         if (c < 0x20 || c > 0x7E)
           c = '?';
-      diag::log("IconIO.decodeImageData the PNG data's \"" + type + "\" chunk declares " +
+      diag::log("decodeIconImageData the PNG data's \"" + type + "\" chunk declares " +
                 std::to_string(length) + " bytes, more than the " + std::to_string(left) +
                 " left.");
       return false;
@@ -85,7 +85,7 @@ std::optional<IconPicture> decodeIconImageData(std::span<const std::uint8_t> dat
     std::string failure;
     auto picture = decodeJPEG2000(data, failure);
     if (!picture)
-      diag::log("IconIO.decodeImageData the JPEG 2000 data cannot be decoded: " + failure + ".");
+      diag::log("decodeIconImageData the JPEG 2000 data cannot be decoded: " + failure + ".");
     return picture;
   }
   return std::nullopt;

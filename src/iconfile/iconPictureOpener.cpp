@@ -1,7 +1,7 @@
 #include "iconfile/iconPictureOpener.h"
 
 #include "iconfile/iconReader.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 
 #include <cmath>
 

@@ -10,11 +10,5 @@ public:
   std::string applicationID() const { return readString("appID"); }
   void setApplicationID(const std::string& targetID) { write("appID", targetID); }
 
-  // Renderer (sigil_render).
-  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
-  IRRect getRect(const IRRect& iconArea) const;
-  IRRect Event_contentRect(double left, double top, double width, double height) const {
-    return getRect({left, top, width, height});
-  }
-  void Event_setContentRect(const IRRect& newRect, const IRRect& iconArea);
+  IRKeys::layerType kind() const override { return IRKeys::layerType::applicationPatch; }
 };

@@ -6,6 +6,7 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
+#include "model/IRUserImageLayer.h"
 #include "model/identifiers.h"
 
 #include <algorithm>
@@ -247,4 +248,15 @@ void IRDocument::deleteConfrimedHandler(const std::shared_ptr<IRTargetLayer>& la
 void IRDocument::moveLayer(std::int64_t from, std::int64_t to) {
   if (mcurrentTarget)
     mcurrentTarget->moveLayer(from, to, true);
+}
+
+void IRDocument::imageUpdated(const std::string& imageID) {
+  for (const auto& icon : mIcons)
+    for (const auto& target : icon->allTargets())
+      for (const auto& layer : target->allLayers())
+        if (layer->kind() == IRKeys::layerType::userImage) {
+          auto& image = static_cast<IRUserImageLayer&>(*layer);
+          if (image.imageID() == imageID)
+            image.pictureUpdated();
+        }
 }

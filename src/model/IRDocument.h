@@ -12,23 +12,19 @@
 #include <string>
 #include <vector>
 
-class DKPicture;
 class dictionaryWrapper;
 class documentPackage;
-class IRRenderingOptions;
 class IRIconDescription;
 class IRImageContainer;
 class IRTargetDescription;
 class IRTargetLayer;
 class IRTargetStyle;
-namespace gfx {
-class Graphics;
-}
 
 // The state of one open design document and the model operations of its window: the icons,
 // the fill table, the image table, local styles, shared label texts and the undo history.
 // The editor window owns one and adds only what is user interface; the command line and the
-// tests use it without any window.
+// tests use it without any window. Rendering it is IRRenderer's (render), saving and opening
+// it IRDocumentStorage's (storage).
 class IRDocument {
 public:
   // The choices of the editor's add-layer menu.
@@ -95,17 +91,6 @@ public:
   // Moves a layer of the current target (stack indexes, 0 = bottom), recorded for undo.
   void moveLayer(std::int64_t from, std::int64_t to);
 
-  // Rendering, defined by the renderer (link sigil_render to use them).
-  // Options for a rendering of the current target: its purpose, where the icon goes in the
-  // picture (top-left coordinates) and the resolution the picture will carry.
-  std::shared_ptr<IRRenderingOptions> prepareOptions(IRKeys::renderingMode mode,
-                                                     const IRRect& iconArea, int dpi) const;
-  // Draws the options' target, bottom layer first, skipping hidden layers.
-  static void drawIcon(gfx::Graphics& graphics, IRRenderingOptions& options);
-  // A new transparent picture of the icon area's size holding the rendering, at the options'
-  // resolution.
-  static std::shared_ptr<DKPicture> renderIconToPicture(IRRenderingOptions& options);
-
   bool isChanged() const { return mchanged; }
   void setChanged(bool value) { mchanged = value; }
 
@@ -121,43 +106,11 @@ public:
 
   static constexpr const char* kDefaultBackgroundName = "backgroundGrided-paper";
 
-  // Storage
-  // Saving, opening and auto-saving the document as a package, defined by the storage module
-  // (link sigil_storage to use them). Questions to the user are the handlers below; a
-  // missing handler answers as Cancel would.
-
-  // Writes the document into a package. Without a file, asks `askSaveLocation` first. A
-  // document with a package elsewhere is copied to the new place (with its images) and
-  // continues there. Quiet saves (for window restoration) leave the document's identity,
-  // changed state and pictures alone. False when nothing or not all was written.
-  bool save(const std::optional<std::filesystem::path>& file, bool quiet);
-  // Loads a package into this document; false (with the reason shown or logged) otherwise.
-  bool openFile(const std::filesystem::path& item);
-  // The window restoration record: nil for a document with its own file (saved quietly to
-  // it), else {"temporaryDocumentID": ID} after a quiet save to `temporaryFile`.
-  DictionaryPtr storeData();
-  // Reloads an untitled document from its temporary package and marks it changed.
-  void restoreData(const DictionaryPtr& record);
-  // The temporary package: "<application data>/Auto Save/<temporary ID>.sigilcraft" (the
-  // folders are created), making the temporary ID first when there is none.
-  std::filesystem::path temporaryFile();
-  // The main dictionary as "mainData.plist" stores it.
-  DictionaryPtr mainDictionary() const;
-  // What the editor does when the user chooses a file for an image: finds or makes the
-  // record `imageID`, first saves an untitled document quietly into its temporary package,
-  // takes the image into the package, and on success enters the record into the image table,
-  // shows `layer` when it was hidden (undoable) and makes the image layers reload. Nil when
-  // the file gave no picture or there is no package to copy into.
-  std::shared_ptr<IRImageContainer> chooseImageFile(const std::string& imageID,
-                                                    const std::filesystem::path& file,
-                                                    const std::shared_ptr<IRTargetLayer>& layer);
-  // The same for a pasted picture.
-  std::shared_ptr<IRImageContainer> pasteImage(const std::string& imageID,
-                                               const std::shared_ptr<DKPicture>& picture,
-                                               const std::shared_ptr<IRTargetLayer>& layer);
   // Makes every image layer showing `imageID` look its picture up again.
   void imageUpdated(const std::string& imageID);
 
+  // Questions to the user while saving and opening (IRDocumentStorage); a missing handler
+  // answers as Cancel would.
   // The save panel: given the suggested file name, the chosen place or nullopt for Cancel.
   std::function<std::optional<std::filesystem::path>(const std::string& suggestedName)>
       askSaveLocation;
@@ -168,6 +121,7 @@ public:
   // The package became the document's file: the editor notes it as a recent document.
   std::function<void(const std::filesystem::path& package)> noteRecentDocument;
 
+  // What IRDocumentStorage keeps besides the records above.
   std::shared_ptr<documentPackage> docPkg;
   std::string temporaryDocumentID; // empty for documents with a real file
   DictionaryPtr exportBitmapSettings;

@@ -7,9 +7,6 @@
 #include <optional>
 
 struct CGGradient; // the renderer's gradient, built from the two colours
-namespace gfx {
-class Graphics;
-}
 
 // A named fill of the document's fill table: a solid colour or a two-colour gradient.
 // Colours are stored as colour text ("r g b a", 0 to 1) and cached once parsed.
@@ -38,13 +35,7 @@ public:
 
   void resetGradient() { CGGradientCache.reset(); }
 
-  // Renderer (sigil_render): paints the current clip area of the graphics with the fill.
-  void fillClippedArea(gfx::Graphics& graphics) const;
-  void createGradient() const;
-  // A swatch for menus: 12 x 12 points with a double-density representation.
-  std::shared_ptr<DKPicture> menuIcon() const;
-
-  // The renderer's gradient for the two colours, built on first use.
+  // Renderer cache: the gradient for the two colours, built on first use (IRRenderer).
   mutable std::shared_ptr<CGGradient> CGGradientCache;
 
 private:

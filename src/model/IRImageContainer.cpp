@@ -3,6 +3,7 @@
 #include "base/diag.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -24,7 +25,7 @@ IRImageContainer::~IRImageContainer() = default;
 
 void IRImageContainer::clear() {
   mNSImage.reset();
-  mbookmark.reset();
+  bookmarkCache.reset();
   removeKey("bundleFileName");
 }
 
@@ -33,6 +34,18 @@ std::string IRImageContainer::storedFileName(std::int64_t counter,
   char digits[24];
   std::snprintf(digits, sizeof digits, "%03lld", static_cast<long long>(counter));
   return readString("ID") + "-" + digits + "." + extension;
+}
+
+// Out of line: g++ 12 at -O2 takes the inlined Value move for uninitialised.
+void IRImageContainer::setImageCount(std::int64_t count) {
+  write("count", count);
+}
+
+void IRImageContainer::setBookmarkText(const std::string& text) {
+  if (text.empty())
+    removeKey("bookmark");
+  else
+    write("bookmark", text);
 }
 
 void IRImageContainer::setPictureFileOpener(PictureFileOpener opener) {
@@ -45,11 +58,15 @@ bool IRImageContainer::Event_performUndo(undoItem& item) {
   const std::string remembered = bundleFileName();
   const std::string wanted = item.value.toString("");
   if (!wanted.empty()) {
+    if (!pictureFileOpener())
+      throw std::logic_error("IRImageContainer.Event_performUndo no picture file opener: "
+                             "installCoreServices was not called");
     mNSImage.reset();
     if (!isPlainName(wanted))
-      diag::log("IRImageContainer.performUndo the image file name is not a plain file name: \"" +
+      diag::log("IRImageContainer.Event_performUndo the image file name is not a plain file "
+                "name: \"" +
                 wanted + "\"");
-    else if (pictureFileOpener())
+    else
       mNSImage = pictureFileOpener()(mbundleFolder / wanted);
     write("bundleFileName", wanted);
   } else {

@@ -6,16 +6,14 @@
 #include <functional>
 #include <optional>
 
-class CVBookmark;
-class documentPackage;
+class DKPicture;
 
 // One user image of the document's image table, keyed by its ID; image layers refer to it by
 // "imageID". The picture file is copied into the document package under "bundleFileName"
 // (the ID, "-", the image counter in at least three digits, and the extension); earlier files
 // stay in the package, so undo and redo of image changes only swap the name and reload.
 //
-// Taking images from files, pasting and the file reference are defined by the storage module
-// (link sigil_storage to use them); the rest needs only the model.
+// Taking images from files, pasting and the file reference are imageStorage's (storage).
 class IRImageContainer : public dictionaryWrapper {
 public:
   using dictionaryWrapper::dictionaryWrapper;
@@ -27,7 +25,7 @@ public:
   void setBundleFileName(const std::string& fileName) { write("bundleFileName", fileName); }
   // The number the next stored file will carry.
   std::int64_t imageCount() const { return readInteger("count", 1); }
-  void setImageCount(std::int64_t count) { write("count", count); }
+  void setImageCount(std::int64_t count);
 
   // The decoded picture, when there is one.
   std::shared_ptr<DKPicture> NSImage() const { return mNSImage; }
@@ -42,31 +40,16 @@ public:
   // Reloading from the source file is the document's job; this does nothing.
   void reloadGraphic(const std::filesystem::path&) {}
 
-  // --- Storage (sigil_storage).
-
-  // Takes the image from a file. The picture is the file opened as a picture, or a derived
-  // one (a page showing the file) when it is none. With a package, the file is stored in it
-  // under the next counted name (a derived picture as LZW TIFF, else the file copied
-  // unchanged), the name is recorded for undo, and the record keeps a reference to the source
-  // file. Returns false, changing nothing, when no picture results. Without a file: records
-  // an empty name for undo, drops the reference and clears.
-  bool setImageFile(const std::optional<std::filesystem::path>& file,
-                    const std::shared_ptr<documentPackage>& package);
-  // Pastes a picture (the clipboard's, handed in by the caller) into the package as TIFF
-  // under the next counted name, named "Pasted image-<counter>". A nil or invalid picture
-  // does nothing and returns false.
-  bool setImageFromClipboard(const std::shared_ptr<DKPicture>& picture,
-                             const std::shared_ptr<documentPackage>& package);
   // The stored file name for a counter and extension: "<ID>-<counter, 3 digits>.<extension>".
   std::string storedFileName(std::int64_t counter, const std::string& extension) const;
-  // The reference to the source file, made from "bookmark" on first use; nil without one.
-  std::shared_ptr<CVBookmark> bookmark();
-  // Keeps the reference and stores its saved form under "bookmark" (nil removes the key).
-  void setBookmark(std::shared_ptr<CVBookmark> reference);
+  // The saved form of the reference to the source file, written directly; empty removes it.
+  void setBookmarkText(const std::string& text);
+  // Storage's cache of the reference made from "bookmark" (a CVBookmark); not stored.
+  std::shared_ptr<void> bookmarkCache;
 
-  // How undo reads a stored image file back: installed by the storage module, since opening
-  // pictures needs the renderer, which the model cannot link. Without it undo swaps the name
-  // but leaves the record without a picture.
+  // How undo reads a stored image file back, installed at start (installCoreServices), since
+  // opening pictures needs levels the model cannot link. Undo of an image change without it
+  // is a programming error: it throws std::logic_error before changing anything.
   using PictureFileOpener = std::function<std::shared_ptr<DKPicture>(const std::filesystem::path&)>;
   static void setPictureFileOpener(PictureFileOpener opener);
 
@@ -77,6 +60,5 @@ protected:
 
 private:
   std::shared_ptr<DKPicture> mNSImage;
-  std::shared_ptr<CVBookmark> mbookmark;
   std::filesystem::path mbundleFolder;
 };

@@ -12,8 +12,7 @@ public:
   bool useMask() const { return readBool("useMask", false); }
   void setUseMask(bool value) { write("useMask", value); }
 
-  // Renderer (sigil_render).
-  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
+  IRKeys::layerType kind() const override { return IRKeys::layerType::fixedImage; }
 
   // Renderer caches; not stored in the dictionary. `maskCache` holds a gfx::ImageMask.
   std::shared_ptr<DKPicture> imageCache;

@@ -20,7 +20,5 @@ public:
   std::string insetFill() const { return readString("macSquareInsertFill"); }
   void setInsetFill(const std::string& id) { write("macSquareInsertFill", id); }
 
-  // Renderer (sigil_render).
-  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
-  static IRRect centeredRect(const IRRect& rect, double width, double height);
+  IRKeys::layerType kind() const override { return IRKeys::layerType::shape; }
 };

@@ -1,6 +1,6 @@
 #include "model/IRTargetDescription.h"
 
-#include "app/cvNotificationCenter.h"
+#include "base/cvNotificationCenter.h"
 #include "base/errors.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetLayer.h"

@@ -6,11 +6,7 @@
 
 #include <memory>
 
-class IRRenderingOptions;
 class IRTargetDescription;
-namespace gfx {
-class Graphics;
-}
 
 // One layer of a target's stack. Placement is relative to the icon area: centred at
 // (centerX, centerY) in fractions of its width and height, sized by layerScale in fractions
@@ -57,14 +53,9 @@ public:
   // The target holding this layer, or nil.
   std::shared_ptr<IRTargetDescription> target() const;
 
-  // Drawing, defined by the renderer (link sigil_render to use them). `draw` composites the
-  // layer over what the graphics already hold; the kind draws its own content.
-  void draw(gfx::Graphics& graphics, IRRenderingOptions& options);
-  // The rectangle the content occupies in an icon area (picture coordinates); zero for kinds
-  // without one (shapes, artwork, plain layers).
-  IRRect contentRect(double left, double top, double width, double height);
-  // Maps an edited content rectangle back onto centerX, centerY and layerScale.
-  void setContentRect(const IRRect& newRect, const IRRect& iconArea);
+  // The kind of this object, fixed when it was made (IRKeys::correctLayerOfType makes the
+  // class for the stored "type"): what the renderer dispatches on.
+  virtual IRKeys::layerType kind() const { return IRKeys::layerType::generic; }
 
 protected:
   bool Event_performUndo(undoItem& item) override;

@@ -29,11 +29,8 @@ public:
   // The text shown: the shared label text when shared and present, else the caption.
   std::string displayText(const Dictionary& sharedLabelSettings) const;
 
-  // Renderer (sigil_render).
-  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
-  IRRect Event_contentRect(double, double, double, double) const { return calcRect; }
-  void Event_setContentRect(const IRRect& newRect, const IRRect& iconArea);
+  IRKeys::layerType kind() const override { return IRKeys::layerType::text; }
 
-  // The text rectangle of the last drawing in editor mode.
+  // Renderer cache: the text rectangle of the last drawing in editor mode.
   IRRect calcRect;
 };

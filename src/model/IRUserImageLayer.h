@@ -21,12 +21,7 @@ public:
   // Forgets the resolved picture, so the next drawing looks the image up again.
   void pictureUpdated() { myPicture.reset(); }
 
-  // Renderer (sigil_render).
-  void Event_draw(gfx::Graphics& graphics, IRRenderingOptions& options);
-  IRRect Event_contentRect(double left, double top, double width, double height) const;
-  void Event_setContentRect(const IRRect& newRect, const IRRect& iconArea);
-  // The box the picture is fitted into for an icon area, keeping its proportions.
-  IRRect createLocRect(const IRRect& iconArea, double pictureWidth, double pictureHeight) const;
+  IRKeys::layerType kind() const override { return IRKeys::layerType::userImage; }
 
   // Renderer caches; not stored in the dictionary.
   std::shared_ptr<DKPicture> myPicture;

@@ -6,6 +6,8 @@
 #include "model/identifiers.h"
 #include "model/undoController.h"
 
+#include <stdexcept>
+
 namespace {
 
 dictionaryWrapper::PictureLookup& pictureLookup() {
@@ -95,7 +97,7 @@ void dictionaryWrapper::setValue(const std::string& key, const Value& newValue) 
     return;
   const std::string recordPath = path();
   if (controller->shouldAddUndo(recordPath, key))
-    controller->addUndo({undoItem{recordPath, key, stored ? *stored : Value()}});
+    controller->addUndo({undoItem{recordPath, key, stored ? *stored : Value()}}, true);
   data->set(key, newValue);
 }
 
@@ -147,6 +149,9 @@ std::shared_ptr<DKPicture> dictionaryWrapper::displayIcon() const {
   if (name.empty())
     return nullptr;
   const PictureLookup& lookup = pictureLookup();
+  if (!lookup.namedImage && !lookup.coreTypesIcon && !lookup.classicIcon)
+    throw std::logic_error("dictionaryWrapper.displayIcon no picture lookup is installed "
+                           "(installCoreServices was not called)");
   for (const auto* find : {&lookup.namedImage, &lookup.coreTypesIcon, &lookup.classicIcon})
     if (*find)
       if (auto picture = (*find)(name))

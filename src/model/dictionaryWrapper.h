@@ -65,7 +65,7 @@ public:
 
   // The three picture lookups behind `displayIcon`, tried in order: named image, core-types
   // icon resource (a name such as "SidebariMac.icns"), classic icon by four-character code.
-  // The renderer installs them; without them `displayIcon` returns nil.
+  // installCoreServices installs them; `displayIcon` without them throws std::logic_error.
   struct PictureLookup {
     std::function<std::shared_ptr<DKPicture>(const std::string&)> namedImage, coreTypesIcon,
         classicIcon;

@@ -9,7 +9,8 @@ double systemTicks() {
 
 undoController::undoController() : ticks(systemTicks) {}
 
-void undoController::addUndo(Step items) {
+void undoController::addUndo(Step items, bool mergeable) {
+  mnewestMergeable = mergeable && items.size() == 1;
   undoStack.push_back(std::move(items));
   redoStack.clear();
   if (changed)
@@ -19,7 +20,7 @@ void undoController::addUndo(Step items) {
 bool undoController::shouldAddUndo(const std::string& path, const std::string& key) {
   const double now = ticks ? ticks() : systemTicks();
   bool answer = true;
-  if (!undoStack.empty() && undoStack.back().size() == 1) {
+  if (mnewestMergeable && !undoStack.empty() && undoStack.back().size() == 1) {
     const undoItem& newest = undoStack.back().front();
     if (newest.path == path && newest.key == key)
       answer = now - lastTicks > kMergeTicks;
@@ -33,6 +34,7 @@ void undoController::apply(std::vector<Step>& from, std::vector<Step>& to) {
     return;
   Step step = std::move(from.back());
   from.pop_back();
+  mnewestMergeable = false;
   Step applied;
   applied.reserve(step.size());
   for (undoItem& item : step) {

@@ -7,7 +7,10 @@
 #include <vector>
 
 // The undo history of one document: steps of undo items on an undo and a redo stack.
-// Repeated changes of one key of one record less than two seconds apart merge into one step.
+// Repeated changes of one key of one record less than two seconds apart merge into one step:
+// only a step that a setValue added, and that is still the newest step added, takes a later
+// write of the same key. Stored items, steps of several items and steps undone or redone are
+// never extended.
 class undoController {
 public:
   using Step = std::vector<undoItem>;
@@ -24,8 +27,9 @@ public:
 
   undoController();
 
-  // Pushes one step made of the items and empties the redo stack.
-  void addUndo(Step items);
+  // Pushes one step made of the items and empties the redo stack. `mergeable` is for the one
+  // item of a setValue: later writes of its key may merge into it.
+  void addUndo(Step items, bool mergeable = false);
   // Whether a `setValue` of this path and key starts a new step (the merging rule).
   bool shouldAddUndo(const std::string& path, const std::string& key);
   // Undo the newest undo step / redo the newest redo step; nothing when there is none.
@@ -48,6 +52,7 @@ private:
   std::vector<Step> undoStack;
   std::vector<Step> redoStack;
   double lastTicks = 0;
+  bool mnewestMergeable = false; // the newest undo step is a setValue's and may take more
 };
 
 // The real tick clock: 1/60 second ticks of a monotonic clock.

@@ -1,5 +1,7 @@
 #include "render/GridFittedLine.h"
 
+#include "render/PangoHandles.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -166,10 +168,9 @@ std::optional<GridFittedLine> GridFittedLine::make(PangoLayout* layout, double d
     FT_Face face = cache.face(file->path, file->index);
     if (!face)
       return std::nullopt;
-    PangoFontDescription* described =
-        pango_font_describe_with_absolute_size(run->item->analysis.font);
-    const double size = double(pango_font_description_get_size(described)) / PANGO_SCALE;
-    pango_font_description_free(described);
+    const pangoHandles::FontDescription described(
+        pango_font_describe_with_absolute_size(run->item->analysis.font));
+    const double size = double(pango_font_description_get_size(described.get())) / PANGO_SCALE;
     const double ppem = size * deviceScale;
     if (!(ppem > 0) || FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(ppem * 64)), 72, 72) != 0)
       return std::nullopt;

@@ -1,7 +1,8 @@
 // Painting a fill into the current clip area of a graphics context.
+#include "gfx/graphics.h"
 #include "model/IRFiller.h"
-#include "render/DKPicture.h"
-#include "render/graphics.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,31 +14,31 @@ struct CGGradient {
   RGBAColor start, end;
 };
 
-void IRFiller::createGradient() const {
-  const auto primary = primaryColor();
-  const auto secondary = secondaryColor();
+void IRRenderer::createGradient(const IRFiller& fill) {
+  const auto primary = fill.primaryColor();
+  const auto secondary = fill.secondaryColor();
   if (primary && secondary)
-    CGGradientCache = std::make_shared<CGGradient>(CGGradient{*primary, *secondary});
+    fill.CGGradientCache = std::make_shared<CGGradient>(CGGradient{*primary, *secondary});
 }
 
-void IRFiller::fillClippedArea(gfx::Graphics& g) const {
+void IRRenderer::fillClippedArea(const IRFiller& fill, gfx::Graphics& g) {
   const gfx::Rect B = g.clipBoundingBox();
   if (B.isEmpty())
     return;
   const gfx::Point c{B.x + B.width / 2, B.y + B.height / 2};
   const double r = double(float(std::hypot(B.width, B.height) / 2));
-  switch (type()) {
+  switch (fill.type()) {
   case IRKeys::fillType::solid:
     // A solid fill without a colour paints nothing.
-    if (const auto color = primaryColor())
+    if (const auto color = fill.primaryColor())
       g.fillRect(B, *color);
     return;
   case IRKeys::fillType::linearGradient: {
-    if (!CGGradientCache)
-      createGradient();
-    if (!CGGradientCache)
+    if (!fill.CGGradientCache)
+      createGradient(fill);
+    if (!fill.CGGradientCache)
       return;
-    const double a = double(direction()) * 0.017453292519943295;
+    const double a = double(fill.direction()) * 0.017453292519943295;
     const auto clampInto = [&B](gfx::Point p) {
       return gfx::Point{std::max(std::min(p.x, B.maxX()), B.x),
                         std::max(std::min(p.y, B.maxY()), B.y)};
@@ -45,14 +46,14 @@ void IRFiller::fillClippedArea(gfx::Graphics& g) const {
     const gfx::Point start = clampInto({c.x + r * std::cos(a), c.y + r * std::sin(a)});
     const gfx::Point end = clampInto(
         {c.x + r * std::cos(a + std::numbers::pi), c.y + r * std::sin(a + std::numbers::pi)});
-    g.drawLinearGradient(CGGradientCache->start, CGGradientCache->end, start, end);
+    g.drawLinearGradient(fill.CGGradientCache->start, fill.CGGradientCache->end, start, end);
     return;
   }
   case IRKeys::fillType::radialGradient:
-    if (!CGGradientCache)
-      createGradient();
-    if (CGGradientCache)
-      g.drawRadialGradient(CGGradientCache->start, CGGradientCache->end, c, 0, c, r);
+    if (!fill.CGGradientCache)
+      createGradient(fill);
+    if (fill.CGGradientCache)
+      g.drawRadialGradient(fill.CGGradientCache->start, fill.CGGradientCache->end, c, 0, c, r);
     return;
   }
 }
@@ -64,7 +65,7 @@ std::optional<gfx::Bitmap> swatch(const IRFiller& fill, int size) {
   auto g = gfx::Graphics::create(size, size);
   if (!g)
     return std::nullopt;
-  fill.fillClippedArea(*g);
+  IRRenderer::fillClippedArea(fill, *g);
   const RGBAColor frame = RGBAColor::fromBytes(0x8E, 0x8E, 0x8E);
   const double s = size;
   g->fillRect({0, 0, s, 1}, frame);
@@ -79,9 +80,9 @@ std::optional<gfx::Bitmap> swatch(const IRFiller& fill, int size) {
 
 } // namespace
 
-std::shared_ptr<DKPicture> IRFiller::menuIcon() const {
-  const auto large = swatch(*this, 24);
-  const auto small = swatch(*this, 12);
+std::shared_ptr<DKPicture> IRRenderer::menuIcon(const IRFiller& fill) {
+  const auto large = swatch(fill, 24);
+  const auto small = swatch(fill, 12);
   if (!large || !small)
     return nullptr;
   auto picture = std::make_shared<DKPicture>();

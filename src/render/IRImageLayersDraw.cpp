@@ -1,14 +1,16 @@
 // Layers that draw pictures: the user's images, built-in artwork with its mask, and
 // application patches that embed another target of the application icon.
+#include "gfx/graphics.h"
 #include "model/IRApplicationPatcher.h"
 #include "model/IRFiller.h"
 #include "model/IRImageContainer.h"
 #include "model/IRLayerFixedImage.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRUserImageLayer.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRLayerKinds.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +36,8 @@ struct ColorOverlay {
 
 // A mask from artwork at a pixel size: 0 where the artwork is transparent (paint passes), 255
 // where it is opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
-std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int width, int height) {
+std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int width, int height,
+                                                int scalingMode) {
   if (width <= 0 || height <= 0)
     return nullptr;
   auto grey = gfx::Graphics::create(width, height, gfx::BitmapKind::Grey);
@@ -42,7 +45,7 @@ std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int wi
     return nullptr;
   const gfx::Rect all{0, 0, double(width), double(height)};
   grey->fillRect(all, RGBAColor{1, 1, 1, 1});
-  artwork.drawInRect(*grey, all);
+  artwork.drawInRect(*grey, all, nullptr, 1.0, scalingMode);
   grey->setBlendMode(gfx::BlendMode::Difference);
   grey->fillRect(all, RGBAColor{1, 1, 1, 1});
   auto snapshot = grey->snapshot();
@@ -54,160 +57,158 @@ std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int wi
   return std::make_shared<gfx::ImageMask>(std::move(mask.value()));
 }
 
+// A colourised picture: drawn at the destination's device pixel size once (kept on the layer
+// while picture and size stay), then tinted with the fill afresh on every drawing, so a
+// changed fill shows at once and a translucent fill never builds up.
+void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fill, gfx::Graphics& g,
+                const gfx::Rect& local, const IRRenderingOptions& options) {
+  const gfx::Rect D = options.optimizeForSpeed ? local : g.convertRectToDeviceSpace(local);
+  const int width = std::max(1, int(std::ceil(D.width)));
+  const int height = std::max(1, int(std::ceil(D.height)));
+  auto overlay = std::static_pointer_cast<ColorOverlay>(layer.mcolorOverlayCache);
+  if (!overlay || overlay->picture != &P || overlay->width != width || overlay->height != height) {
+    auto offscreen = gfx::Graphics::create(width, height);
+    if (!offscreen)
+      return;
+    P.drawInRect(*offscreen, {0, 0, double(width), double(height)}, nullptr, 1.0,
+                 options.scalingMode);
+    auto untinted = offscreen->snapshot();
+    if (!untinted)
+      return;
+    overlay = std::make_shared<ColorOverlay>(
+        ColorOverlay{&P, width, height, std::move(untinted.value())});
+    layer.mcolorOverlayCache = overlay;
+  }
+  if (auto tinted = gfx::Graphics::create(width, height)) {
+    tinted->drawImage(overlay->untinted, {0, 0, double(width), double(height)});
+    tinted->setBlendMode(gfx::BlendMode::SourceAtop);
+    IRRenderer::fillClippedArea(fill, *tinted);
+    if (auto picture = tinted->snapshot())
+      g.drawImage(*picture, local);
+  }
+}
+
 } // namespace
 
-IRRect IRUserImageLayer::createLocRect(const IRRect& A, double pictureWidth,
-                                       double pictureHeight) const {
-  const double boxWidth = A.width * layerScale(), boxHeight = A.height * layerScale();
+IRRect IRRenderer::createLocRect(const IRUserImageLayer& layer, const IRRect& A,
+                                 double pictureWidth, double pictureHeight) {
+  const double boxWidth = A.width * layer.layerScale(), boxHeight = A.height * layer.layerScale();
   if (!(pictureWidth > 0) || !(pictureHeight > 0))
     return {};
   double s = boxWidth / pictureWidth;
   if (boxHeight < pictureHeight * s)
     s = boxHeight / pictureHeight;
   const double width = pictureWidth * s, height = pictureHeight * s;
-  return {A.x + A.width * centerX() - width / 2, A.y + A.height * centerY() - height / 2, width,
-          height};
+  return {A.x + A.width * layer.centerX() - width / 2,
+          A.y + A.height * layer.centerY() - height / 2, width, height};
 }
 
-IRRect IRUserImageLayer::Event_contentRect(double left, double top, double width,
-                                           double height) const {
-  if (!myPicture)
+IRRect IRRenderer::contentRect(const IRUserImageLayer& layer, const IRRect& iconArea) {
+  if (!layer.myPicture)
     return {};
-  return createLocRect({left, top, width, height}, myPicture->width(), myPicture->height());
+  return createLocRect(layer, iconArea, layer.myPicture->width(), layer.myPicture->height());
 }
 
-void IRUserImageLayer::Event_setContentRect(const IRRect& N, const IRRect& A) {
+void IRRenderer::setContentRect(IRUserImageLayer& layer, const IRRect& N, const IRRect& A) {
   if (A.width <= 0 || A.height <= 0)
     return;
-  setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
-  setCenterY(std::clamp((N.y - A.y + N.height * 0.5) / A.height, 0.0, 1.0));
-  if (!myPicture || !(myPicture->width() > 0) || !(myPicture->height() > 0))
+  layer.setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
+  layer.setCenterY(std::clamp((N.y - A.y + N.height * 0.5) / A.height, 0.0, 1.0));
+  if (!layer.myPicture || !(layer.myPicture->width() > 0) || !(layer.myPicture->height() > 0))
     return;
-  const double boxWidth = A.width * layerScale(), boxHeight = A.height * layerScale();
-  double s = boxWidth / myPicture->width();
-  if (boxHeight < myPicture->height() * s)
-    s = boxHeight / myPicture->height();
-  if (myPicture->height() * s < boxHeight)
-    setLayerScale(N.width / A.width); // the fit is limited by the width
+  const double boxWidth = A.width * layer.layerScale(), boxHeight = A.height * layer.layerScale();
+  double s = boxWidth / layer.myPicture->width();
+  if (boxHeight < layer.myPicture->height() * s)
+    s = boxHeight / layer.myPicture->height();
+  if (layer.myPicture->height() * s < boxHeight)
+    layer.setLayerScale(N.width / A.width); // the fit is limited by the width
   else
-    setLayerScale(N.height / A.height);
+    layer.setLayerScale(N.height / A.height);
 }
 
-void IRUserImageLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::draw(IRUserImageLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
   // A record without a picture (an image change undone) shows no picture; a layer whose
   // image is not in the table keeps what it showed last.
   if (options.images)
-    if (const auto* container = options.images->find(imageID()); container && *container)
-      myPicture = (*container)->NSImage();
-  std::shared_ptr<DKPicture> P = myPicture;
+    if (const auto* container = options.images->find(layer.imageID()); container && *container)
+      layer.myPicture = (*container)->NSImage();
+  std::shared_ptr<DKPicture> P = layer.myPicture;
   if (!P && options.mode == IRKeys::renderingMode::editor)
     P = dropHereGraphic();
   if (!P || !P->isValid())
     return;
 
-  const IRRect box = createLocRect(options.iconArea, P->width(), P->height());
+  const IRRect box = createLocRect(layer, options.iconArea, P->width(), P->height());
   if (!(box.width > 0) || !(box.height > 0))
     return;
   g.saveState();
   g.translate(box.x + box.width / 2, g.height() - (box.y + box.height / 2));
-  if (rotation() > 0)
-    g.rotate(rotation() * std::numbers::pi / 180);
+  if (layer.rotation() > 0)
+    g.rotate(layer.rotation() * std::numbers::pi / 180);
   g.translate(-box.width / 2, -box.height / 2);
   const gfx::Rect local{0, 0, box.width, box.height};
 
   std::shared_ptr<IRFiller> fill;
-  if (colorize() && options.styleSheet)
-    if (const auto* found = options.styleSheet->find(fillID()))
+  if (layer.colorize() && options.styleSheet)
+    if (const auto* found = options.styleSheet->find(layer.fillID()))
       fill = *found;
-  if (!fill) {
-    // Without a usable fill a colourised image shows untinted.
-    P->drawInRect(g, local);
-    g.restoreState();
-    return;
-  }
-
-  const gfx::Rect D =
-      IRRenderingOptions::optimizeForSpeed ? local : g.convertRectToDeviceSpace(local);
-  const int width = std::max(1, int(std::ceil(D.width)));
-  const int height = std::max(1, int(std::ceil(D.height)));
-  auto overlay = std::static_pointer_cast<ColorOverlay>(mcolorOverlayCache);
-  if (!overlay || overlay->picture != P.get() || overlay->width != width ||
-      overlay->height != height) {
-    auto offscreen = gfx::Graphics::create(width, height);
-    if (!offscreen) {
-      g.restoreState();
-      return;
-    }
-    P->drawInRect(*offscreen, {0, 0, double(width), double(height)});
-    auto untinted = offscreen->snapshot();
-    if (!untinted) {
-      g.restoreState();
-      return;
-    }
-    overlay = std::make_shared<ColorOverlay>(
-        ColorOverlay{P.get(), width, height, std::move(untinted.value())});
-    mcolorOverlayCache = overlay;
-  }
-  // The tint is painted afresh on every drawing, so a changed fill shows at once and a
-  // translucent fill never builds up.
-  if (auto tinted = gfx::Graphics::create(width, height)) {
-    tinted->drawImage(overlay->untinted, {0, 0, double(width), double(height)});
-    tinted->setBlendMode(gfx::BlendMode::SourceAtop);
-    fill->fillClippedArea(*tinted);
-    if (auto picture = tinted->snapshot())
-      g.drawImage(*picture, local);
-  }
+  if (fill)
+    drawTinted(layer, *P, *fill, g, local, options);
+  else
+    P->drawInRect(g, local, nullptr, 1.0,
+                  options.scalingMode); // without a usable fill a colourised image shows untinted
   g.restoreState();
 }
 
-void IRLayerFixedImage::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
-  std::shared_ptr<DKPicture> picture = imageCache;
+void IRRenderer::draw(IRLayerFixedImage& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+  std::shared_ptr<DKPicture> picture = layer.imageCache;
   if (!picture)
-    picture = DKPicture::imageNamed(imageName());
+    picture = DKPicture::imageNamed(layer.imageName());
   if (!picture)
-    picture = DKPicture::initWithClassicIcon(imageName());
+    picture = DKPicture::initWithClassicIcon(layer.imageName());
   if (!picture || !picture->isValid())
     return;
-  picture->drawInRect(g, toContext(options.iconArea, g.height()));
+  picture->drawInRect(g, toContext(options.iconArea, g.height()), nullptr, 1.0,
+                      options.scalingMode);
 
-  if (maskname().empty() || !useMask())
+  if (layer.maskname().empty() || !layer.useMask())
     return;
   options.maskRect = options.layerRect();
   // A mask drawn for the pixel grid of this size matches the artwork's own small drawing;
   // it is cheap, so it is made for each drawing. Otherwise the full mask, made once.
   const gfx::Rect device = g.convertRectToDeviceSpace(options.maskRect);
   const int width = int(std::lround(device.width)), height = int(std::lround(device.height));
-  if (const auto artwork = DKPicture::imageNamed(maskname());
+  if (const auto artwork = DKPicture::imageNamed(layer.maskname());
       artwork && artwork->drawsForPixelGrid(width, height)) {
-    options.setContentMask(maskFromArtwork(*artwork, width, height));
+    options.setContentMask(maskFromArtwork(*artwork, width, height, options.scalingMode));
     return;
   }
-  if (!maskCacheBuilt) {
-    maskCacheBuilt = true;
-    if (const auto artwork = DKPicture::imageNamed(maskname())) {
+  if (!layer.maskCacheBuilt) {
+    layer.maskCacheBuilt = true;
+    if (const auto artwork = DKPicture::imageNamed(layer.maskname())) {
       const auto [fullWidth, fullHeight] = artwork->maximumPixelSize();
-      maskCache = maskFromArtwork(*artwork, fullWidth, fullHeight);
+      layer.maskCache = maskFromArtwork(*artwork, fullWidth, fullHeight, options.scalingMode);
     }
   }
-  options.setContentMask(std::static_pointer_cast<const gfx::ImageMask>(maskCache));
+  options.setContentMask(std::static_pointer_cast<const gfx::ImageMask>(layer.maskCache));
 }
 
-IRRect IRApplicationPatcher::getRect(const IRRect& A) const {
-  const double width = A.width * layerScale(), height = A.height * layerScale();
-  return {A.x + A.width * centerX() - width / 2, A.y + A.height * centerY() - height / 2, width,
-          height};
+IRRect IRRenderer::getRect(const IRApplicationPatcher& layer, const IRRect& A) {
+  const double width = A.width * layer.layerScale(), height = A.height * layer.layerScale();
+  return {A.x + A.width * layer.centerX() - width / 2,
+          A.y + A.height * layer.centerY() - height / 2, width, height};
 }
 
-void IRApplicationPatcher::Event_setContentRect(const IRRect& N, const IRRect& A) {
+void IRRenderer::setContentRect(IRApplicationPatcher& layer, const IRRect& N, const IRRect& A) {
   if (A.width <= 0 || A.height <= 0)
     return;
-  setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
-  setCenterY(std::clamp((N.y - A.y + N.height * 0.5) / A.height, 0.0, 1.0));
-  setLayerScale(N.height / A.height);
+  layer.setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
+  layer.setCenterY(std::clamp((N.y - A.y + N.height * 0.5) / A.height, 0.0, 1.0));
+  layer.setLayerScale(N.height / A.height);
 }
 
-void IRApplicationPatcher::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
-  const auto T = options.applicationIconViaID(applicationID());
+void IRRenderer::draw(IRApplicationPatcher& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+  const auto T = options.applicationIconViaID(layer.applicationID());
   if (!T)
     return;
   // A patch that leads back to a target already being drawn would never end.
@@ -216,13 +217,13 @@ void IRApplicationPatcher::Event_draw(gfx::Graphics& g, IRRenderingOptions& opti
     return;
   const auto sub = options.clone();
   sub->mode = IRKeys::renderingMode::clipboard;
-  sub->iconArea = getRect(options.iconArea);
+  sub->iconArea = getRect(layer, options.iconArea);
   sub->drawingChain.push_back(T.get());
   g.saveState();
   g.clipToRect(sub->layerRect());
   const IRLayerList layers = T->allLayers();
-  for (const auto& layer : layers)
-    if (!layer->hidden())
-      layer->draw(g, *sub);
+  for (const auto& child : layers)
+    if (!child->hidden())
+      drawLayer(*child, g, *sub);
   g.restoreState();
 }

@@ -1,12 +1,10 @@
 #include "render/IRRenderingOptions.h"
 
 #include "base/diag.h"
+#include "gfx/graphics.h"
 #include "model/IRTargetDescription.h"
-#include "render/graphics.h"
 
 #include <algorithm>
-
-std::atomic<bool> IRRenderingOptions::optimizeForSpeed{false};
 
 std::shared_ptr<IRTargetDescription>
 IRRenderingOptions::applicationIconViaID(const std::string& id) const {

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "gfx/GraphicsTypes.h"
 #include "model/IRGeometry.h"
 #include "model/IRKeys.h"
-#include "render/GraphicsTypes.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,9 +59,13 @@ public:
   // The smaller side of the icon area.
   double referenceLength() const;
 
-  // Set while the user drags in the editor: skips layer shadows and device-resolution
-  // colourising.
-  static std::atomic<bool> optimizeForSpeed;
+  // How this rendering trades quality for speed; each rendering carries its own, so a build
+  // never draws the way the editor draws during a drag. optimizeForSpeed (the editor's, while
+  // the user drags) skips layer shadows and device-resolution colourising. scalingMode is the
+  // interpolation pictures are drawn with (gfx::InterpolationQuality numbers; 0 the graphics'
+  // own, 1 none, 3 high, which renderIconToPicture uses while it draws).
+  bool optimizeForSpeed = false;
+  int scalingMode = 0;
 
 private:
   std::shared_ptr<const gfx::Path> mcontentPath;

@@ -1,10 +1,12 @@
 // Shape layers: a background, an optional border ring and inset, sized from the icon area
 // alone, handing their inner outline to the layers above as the content path.
+#include "gfx/graphics.h"
 #include "model/IRFiller.h"
 #include "model/IRShapeLayer.h"
 #include "model/IRTargetDescription.h"
+#include "render/IRLayerKinds.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
 
 #include <optional>
 
@@ -35,7 +37,7 @@ struct Outline {
 };
 
 gfx::Rect centered(const gfx::Rect& r, double width, double height) {
-  const IRRect c = IRShapeLayer::centeredRect({r.x, r.y, r.width, r.height}, width, height);
+  const IRRect c = IRRenderer::centeredRect({r.x, r.y, r.width, r.height}, width, height);
   return {c.x, c.y, c.width, c.height};
 }
 
@@ -48,22 +50,27 @@ std::shared_ptr<IRFiller> fillNamed(const IRRenderingOptions& options, const std
 
 } // namespace
 
-IRRect IRShapeLayer::centeredRect(const IRRect& rect, double width, double height) {
+IRRect IRRenderer::centeredRect(const IRRect& rect, double width, double height) {
   return {rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2, width, height};
 }
 
-void IRShapeLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
-  const auto borderFill = fillNamed(options, borderFillID());
-  const auto backgroundFill = fillNamed(options, backgroundFillID());
+namespace {
 
+// G the background, H and I the outer and inner edges of the border ring, J the inset.
+struct ShapeOutlines {
+  std::optional<Outline> G, H, I, J;
+};
+
+ShapeOutlines outlinesOf(const IRShapeLayer& layer, const IRRenderingOptions& options) {
   const gfx::Rect R = options.layerRect();
   const double m = options.referenceLength();
-  const double K = 1 - borderWidth();
-  const double L = 1 - borderWidth() * 0.5;
+  const double K = 1 - layer.borderWidth();
+  const double L = 1 - layer.borderWidth() * 0.5;
   const bool ring = K != 1;
-  std::optional<Outline> G, H, I, J;
+  ShapeOutlines o;
+  auto& [G, H, I, J] = o;
 
-  switch (shape()) {
+  switch (layer.shape()) {
   case IRKeys::shapeType::circle: {
     const double d = 0.87 * m;
     G = Outline{OutlineKind::ellipse, centered(R, d * L, d * L)};
@@ -80,7 +87,7 @@ void IRShapeLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
       H = Outline{OutlineKind::roundedRectangle, centered(R, w, h), 0.044 * m};
       I = Outline{OutlineKind::roundedRectangle, centered(R, w * K, h * K), r};
     }
-    if (macSquareHasInset())
+    if (layer.macSquareHasInset())
       J = Outline{OutlineKind::rectangle, centered(R, 0.71875 * R.width, 0.615234375 * R.height)};
     break;
   }
@@ -103,7 +110,7 @@ void IRShapeLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
       H = Outline{OutlineKind::roundedRectangle, R, 0.22 * R.height};
       I = Outline{OutlineKind::roundedRectangle, centered(R, R.width * K, R.height * K), r};
     }
-    if (macSquareHasInset())
+    if (layer.macSquareHasInset())
       J = Outline{OutlineKind::ellipse,
                   centered(R, 0.86928104575163 * R.width, 0.86928104575163 * R.height)};
     break;
@@ -111,13 +118,22 @@ void IRShapeLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
   default:
     break;
   }
+  return o;
+}
+
+} // namespace
+
+void IRRenderer::draw(IRShapeLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+  const auto borderFill = fillNamed(options, layer.borderFillID());
+  const auto backgroundFill = fillNamed(options, layer.backgroundFillID());
+  const auto [G, H, I, J] = outlinesOf(layer, options);
 
   if (backgroundFill && G) {
     g.saveState();
     g.beginPath();
     g.addPath(*G->path());
     g.clip();
-    backgroundFill->fillClippedArea(g);
+    fillClippedArea(*backgroundFill, g);
     g.restoreState();
   }
   options.setContentPath(G ? G->path() : nullptr);
@@ -128,7 +144,7 @@ void IRShapeLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
     g.addPath(*H->path());
     g.addPath(*I->path());
     g.clipEvenOdd();
-    borderFill->fillClippedArea(g);
+    fillClippedArea(*borderFill, g);
     g.restoreState();
   }
   if (I)
@@ -139,8 +155,8 @@ void IRShapeLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
     g.beginPath();
     g.addPath(*inset);
     g.clip();
-    if (const auto insetFillRecord = fillNamed(options, insetFill()))
-      insetFillRecord->fillClippedArea(g);
+    if (const auto insetFillRecord = fillNamed(options, layer.insetFill()))
+      fillClippedArea(*insetFillRecord, g);
     options.setContentPath(inset);
   }
 }

@@ -1,11 +1,13 @@
-// Compositing of one layer over what is already drawn, and the dispatch to the layer kinds.
+// Compositing of one layer over what is already drawn, and the one dispatch on its kind.
+#include "gfx/graphics.h"
 #include "model/IRApplicationPatcher.h"
 #include "model/IRLayerFixedImage.h"
 #include "model/IRShapeLayer.h"
 #include "model/IRTextLayer.h"
 #include "model/IRUserImageLayer.h"
+#include "render/IRLayerKinds.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
 
 #include <optional>
 
@@ -36,111 +38,153 @@ gfx::BlendMode blendFromNumber(std::int64_t number) {
   return gfx::blendModeFromNumber(int(number)).value_or(gfx::BlendMode::Normal);
 }
 
+// The kind's own content. kind() is fixed by the class that IRKeys::correctLayerOfType made,
+// so the cast always names the object's real class.
 void drawContent(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
-  if (auto* shape = dynamic_cast<IRShapeLayer*>(&layer))
-    shape->Event_draw(g, options);
-  else if (auto* text = dynamic_cast<IRTextLayer*>(&layer))
-    text->Event_draw(g, options);
-  else if (auto* image = dynamic_cast<IRUserImageLayer*>(&layer))
-    image->Event_draw(g, options);
-  else if (auto* artwork = dynamic_cast<IRLayerFixedImage*>(&layer))
-    artwork->Event_draw(g, options);
-  else if (auto* patch = dynamic_cast<IRApplicationPatcher*>(&layer))
-    patch->Event_draw(g, options);
+  using Kind = IRKeys::layerType;
+  switch (layer.kind()) {
+  case Kind::shape:
+    return IRRenderer::draw(static_cast<IRShapeLayer&>(layer), g, options);
+  case Kind::text:
+    return IRRenderer::draw(static_cast<IRTextLayer&>(layer), g, options);
+  case Kind::userImage:
+    return IRRenderer::draw(static_cast<IRUserImageLayer&>(layer), g, options);
+  case Kind::fixedImage:
+    return IRRenderer::draw(static_cast<IRLayerFixedImage&>(layer), g, options);
+  case Kind::applicationPatch:
+    return IRRenderer::draw(static_cast<IRApplicationPatcher&>(layer), g, options);
+  case Kind::generic:
+    return;
+  }
+}
+
+std::optional<gfx::Bitmap> snapshotOf(const gfx::Graphics& g) {
+  auto shot = g.snapshot();
+  if (!shot)
+    return std::nullopt;
+  return std::move(shot.value());
+}
+
+// How one layer is composited: whether it needs a group of its own, and for clipped layers
+// what lay below before it was drawn.
+struct LayerComposite {
+  std::int64_t blend = 0;
+  bool group = false;
+  std::optional<gfx::Bitmap> below;
+};
+
+// Puts the layer's opacity, blend mode and shadow into the graphics' state, where the group
+// (or the painting itself) takes them from.
+LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
+                              const IRRenderingOptions& options, const gfx::Rect& R) {
+  LayerComposite c;
+  if (layer.clippedToPrevious()) {
+    c.below = snapshotOf(g);
+    c.group = true;
+  }
+  c.blend = layer.blending();
+  if (c.blend == kCombined) {
+    if (!c.below)
+      c.below = snapshotOf(g);
+    g.setBlendMode(gfx::BlendMode::Normal);
+    g.clearRect(R);
+    c.group = true;
+  } else {
+    if (c.blend != 0)
+      c.group = true;
+    g.setBlendMode(blendFromNumber(c.blend));
+  }
+  const double layerOpacity = layer.opacity();
+  if (layerOpacity != 1.0)
+    c.group = true;
+  g.setAlpha(layerOpacity);
+
+  if (!options.optimizeForSpeed)
+    if (const auto spec = shadowFor(layer.shadow())) {
+      const double m = options.referenceLength();
+      g.setShadow({0, spec->offsetY * m}, spec->blur * m, RGBAColor{0, 0, 0, spec->alpha});
+      c.group = true;
+    }
+  return c;
+}
+
+// A layer clipped to the one below keeps only what lies over the content below, in
+// proportion to its coverage.
+void keepOnlyOverBelow(gfx::Graphics& g, const gfx::Rect& R, LayerComposite& c) {
+  std::optional<gfx::Bitmap> mixed = snapshotOf(g);
+  g.setBlendMode(gfx::BlendMode::Normal);
+  g.setAlpha(1.0);
+  g.clearShadow();
+  g.clearRect(R);
+  const gfx::Rect F{0, 0, double(g.width()), double(g.height())};
+  if (c.blend == kCombined && c.below && mixed) {
+    g.drawImage(*c.below, F);
+    g.setBlendMode(gfx::BlendMode::Color);
+    g.drawImage(*mixed, F);
+    g.setBlendMode(gfx::BlendMode::Multiply);
+    g.drawImage(*mixed, F);
+    mixed = snapshotOf(g);
+    g.setBlendMode(gfx::BlendMode::Normal);
+    g.clearRect(R);
+  }
+  if (c.below)
+    g.drawImage(*c.below, F);
+  if (mixed) {
+    g.setBlendMode(gfx::BlendMode::SourceAtop);
+    g.drawImage(*mixed, F);
+  }
 }
 
 } // namespace
 
-void IRTargetLayer::draw(gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
   g.saveState();
   const gfx::Rect R = options.layerRect();
-  std::optional<gfx::Bitmap> below;
-  bool group = false;
-  const auto snapshotSurface = [&g]() -> std::optional<gfx::Bitmap> {
-    auto shot = g.snapshot();
-    if (!shot)
-      return std::nullopt;
-    return std::move(shot.value());
-  };
-
-  if (clippedToPrevious()) {
-    below = snapshotSurface();
-    group = true;
-  }
-  const std::int64_t blend = blending();
-  if (blend == kCombined) {
-    if (!below)
-      below = snapshotSurface();
-    g.setBlendMode(gfx::BlendMode::Normal);
-    g.clearRect(R);
-    group = true;
-  } else {
-    if (blend != 0)
-      group = true;
-    g.setBlendMode(blendFromNumber(blend));
-  }
-  const double layerOpacity = opacity();
-  if (layerOpacity != 1.0)
-    group = true;
-  g.setAlpha(layerOpacity);
-
-  if (!IRRenderingOptions::optimizeForSpeed)
-    if (const auto spec = shadowFor(shadow())) {
-      const double m = options.referenceLength();
-      g.setShadow({0, spec->offsetY * m}, spec->blur * m, RGBAColor{0, 0, 0, spec->alpha});
-      group = true;
-    }
-
+  LayerComposite composite = beginComposite(layer, g, options, R);
+  // The clip or mask handed up by the layer below applies to the group as a whole.
   options.applyMaskToContext();
-  if (group)
+  if (composite.group)
     g.beginTransparencyGroup(R);
-  drawContent(*this, g, options);
-  if (group)
-    g.endTransparencyGroup();
-
-  if (clippedToPrevious()) {
-    // The layer keeps only what lies over the content below, in proportion to its coverage.
-    std::optional<gfx::Bitmap> mixed = snapshotSurface();
-    g.setBlendMode(gfx::BlendMode::Normal);
-    g.setAlpha(1.0);
-    g.clearShadow();
-    g.clearRect(R);
-    const gfx::Rect F{0, 0, double(g.width()), double(g.height())};
-    if (blend == kCombined && below && mixed) {
-      g.drawImage(*below, F);
-      g.setBlendMode(gfx::BlendMode::Color);
-      g.drawImage(*mixed, F);
-      g.setBlendMode(gfx::BlendMode::Multiply);
-      g.drawImage(*mixed, F);
-      mixed = snapshotSurface();
-      g.setBlendMode(gfx::BlendMode::Normal);
-      g.clearRect(R);
-    }
-    if (below)
-      g.drawImage(*below, F);
-    if (mixed) {
-      g.setBlendMode(gfx::BlendMode::SourceAtop);
-      g.drawImage(*mixed, F);
-    }
-  }
+  drawContent(layer, g, options);
+  if (composite.group)
+    g.endTransparencyGroup(); // opacity, blend mode and shadow, applied to the whole group
+  if (layer.clippedToPrevious())
+    keepOnlyOverBelow(g, R, composite);
   g.restoreState();
 }
 
-IRRect IRTargetLayer::contentRect(double left, double top, double width, double height) {
-  if (auto* text = dynamic_cast<IRTextLayer*>(this))
-    return text->Event_contentRect(left, top, width, height);
-  if (auto* image = dynamic_cast<IRUserImageLayer*>(this))
-    return image->Event_contentRect(left, top, width, height);
-  if (auto* patch = dynamic_cast<IRApplicationPatcher*>(this))
-    return patch->Event_contentRect(left, top, width, height);
+IRRect IRRenderer::contentRect(IRTargetLayer& layer, double left, double top, double width,
+                               double height) {
+  using Kind = IRKeys::layerType;
+  const IRRect area{left, top, width, height};
+  switch (layer.kind()) {
+  case Kind::text:
+    return contentRect(static_cast<const IRTextLayer&>(layer));
+  case Kind::userImage:
+    return contentRect(static_cast<const IRUserImageLayer&>(layer), area);
+  case Kind::applicationPatch:
+    return getRect(static_cast<const IRApplicationPatcher&>(layer), area);
+  case Kind::shape:
+  case Kind::fixedImage:
+  case Kind::generic:
+    return {};
+  }
   return {};
 }
 
-void IRTargetLayer::setContentRect(const IRRect& newRect, const IRRect& iconArea) {
-  if (auto* text = dynamic_cast<IRTextLayer*>(this))
-    text->Event_setContentRect(newRect, iconArea);
-  else if (auto* image = dynamic_cast<IRUserImageLayer*>(this))
-    image->Event_setContentRect(newRect, iconArea);
-  else if (auto* patch = dynamic_cast<IRApplicationPatcher*>(this))
-    patch->Event_setContentRect(newRect, iconArea);
+void IRRenderer::setContentRect(IRTargetLayer& layer, const IRRect& newRect,
+                                const IRRect& iconArea) {
+  using Kind = IRKeys::layerType;
+  switch (layer.kind()) {
+  case Kind::text:
+    return setContentRect(static_cast<IRTextLayer&>(layer), newRect, iconArea);
+  case Kind::userImage:
+    return setContentRect(static_cast<IRUserImageLayer&>(layer), newRect, iconArea);
+  case Kind::applicationPatch:
+    return setContentRect(static_cast<IRApplicationPatcher&>(layer), newRect, iconArea);
+  case Kind::shape:
+  case Kind::fixedImage:
+  case Kind::generic:
+    return;
+  }
 }

@@ -1,12 +1,14 @@
 // Text layers: one line of text whose glyph outlines become the clip that a fill paints.
+#include "gfx/graphics.h"
 #include "model/IRFiller.h"
 #include "model/IRTextLayer.h"
 #include "render/GridFittedLine.h"
+#include "render/IRLayerKinds.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
+#include "render/PangoHandles.h"
 
 #include <glib.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,27 +18,7 @@
 
 namespace {
 
-template <class T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const {
-    if (p)
-      Free(p);
-  }
-};
-void unrefLayout(PangoLayout* layout) {
-  g_object_unref(layout);
-}
-void unrefContext(PangoContext* context) {
-  g_object_unref(context);
-}
-using LayoutHandle = std::unique_ptr<PangoLayout, Deleter<PangoLayout, unrefLayout>>;
-using ContextHandle = std::unique_ptr<PangoContext, Deleter<PangoContext, unrefContext>>;
-using FontDescriptionHandle =
-    std::unique_ptr<PangoFontDescription,
-                    Deleter<PangoFontDescription, pango_font_description_free>>;
-using FontOptionsHandle =
-    std::unique_ptr<cairo_font_options_t,
-                    Deleter<cairo_font_options_t, cairo_font_options_destroy>>;
+namespace ph = pangoHandles;
 
 // The system font: one family on every machine, so that labels look the same everywhere; the
 // machine's sans-serif font stands in only where it is not installed.
@@ -44,7 +26,7 @@ constexpr const char* kSystemFontFamilies = "DejaVu Sans,sans-serif";
 
 // A font name as documents store it: a system font (a name beginning with "."), a family, or
 // a PostScript-style "Family-Style" name. Unknown families fall back through fontconfig.
-FontDescriptionHandle fontFor(const std::string& name, double size) {
+ph::FontDescription fontFor(const std::string& name, double size) {
   std::string description;
   if (name.empty() || name.front() == '.') {
     description = kSystemFontFamilies;
@@ -54,7 +36,7 @@ FontDescriptionHandle fontFor(const std::string& name, double size) {
     if (dash != std::string::npos && dash > 0)
       description[dash] = ' ';
   }
-  FontDescriptionHandle font(pango_font_description_from_string(description.c_str()));
+  ph::FontDescription font(pango_font_description_from_string(description.c_str()));
   if (!pango_font_description_get_family(font.get()))
     pango_font_description_set_family(font.get(), "sans-serif");
   pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
@@ -68,63 +50,68 @@ std::string upperCase(const std::string& text) {
   return out;
 }
 
-} // namespace
-
-void IRTextLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
-  std::shared_ptr<IRFiller> fill;
-  if (options.styleSheet)
-    if (const auto* found = options.styleSheet->find(fillColor()))
-      fill = *found;
-
-  std::string text =
-      options.sharedLabelSettings ? displayText(*options.sharedLabelSettings) : caption();
-  if (allCaps())
-    text = upperCase(text);
-
-  const IRRect& A = options.iconArea;
-  double f = 1.0;
-  const bool readable = A.height <= 64 && increaseReadability();
-  if (readable) {
-    const double n = std::floor(32 - (std::max(A.height, 32.0) - 32));
-    f = 1 + n * 0.0125;
-  }
-  const double size = double(float(A.height * layerScale() * f));
-
-  // The layout is measured in unscaled user units, whatever the context's transformation.
-  ContextHandle context(pango_font_map_create_context(pango_cairo_font_map_get_default()));
-  LayoutHandle layout(pango_layout_new(context.get()));
-  // Hinting off: the same text renders identically at every size and on every machine. Text
-  // without antialiasing is fitted to the pixel grid on its own (GridFittedLine).
-  FontOptionsHandle fontOptions(cairo_font_options_create());
+// One line of text laid out in unscaled user units, whatever the context's transformation.
+// Hinting is off and glyph positions unrounded, so the same text renders identically at every
+// size and on every machine, and label widths scale exactly with the font size. Text without
+// antialiasing is fitted to the pixel grid on its own (GridFittedLine).
+ph::Layout layoutOf(const ph::Context& context, const std::string& text,
+                    const std::string& fontName, double size, bool readable) {
+  ph::Layout layout = ph::newLayout(context);
+  const ph::FontOptions fontOptions(cairo_font_options_create());
   cairo_font_options_set_hint_style(fontOptions.get(), CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(fontOptions.get(), CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_antialias(fontOptions.get(),
                                    readable ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
   pango_cairo_context_set_font_options(context.get(), fontOptions.get());
-  // Glyph positions unrounded: label widths scale exactly with the font size.
   pango_context_set_round_glyph_positions(context.get(), FALSE);
   pango_layout_context_changed(layout.get());
   if (size > 0) {
-    const FontDescriptionHandle font = fontFor(textFont(), size);
+    const ph::FontDescription font = fontFor(fontName, size);
     pango_layout_set_font_description(layout.get(), font.get());
   }
   pango_layout_set_text(layout.get(), text.c_str(), int(text.size()));
+  return layout;
+}
 
+} // namespace
+
+void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+  std::shared_ptr<IRFiller> fill;
+  if (options.styleSheet)
+    if (const auto* found = options.styleSheet->find(layer.fillColor()))
+      fill = *found;
+
+  std::string text = options.sharedLabelSettings ? layer.displayText(*options.sharedLabelSettings)
+                                                 : layer.caption();
+  if (layer.allCaps())
+    text = upperCase(text);
+
+  const IRRect& A = options.iconArea;
+  double f = 1.0;
+  const bool readable = A.height <= 64 && layer.increaseReadability();
+  if (readable) {
+    const double n = std::floor(32 - (std::max(A.height, 32.0) - 32));
+    f = 1 + n * 0.0125;
+  }
+  const double size = double(float(A.height * layer.layerScale() * f));
+
+  const ph::Context context = ph::newContext();
+  const ph::Layout layout = layoutOf(context, text, layer.textFont(), size, readable);
   PangoRectangle logical{};
   pango_layout_get_extents(layout.get(), nullptr, &logical);
   const double width = text.empty() ? 0 : double(logical.width) / PANGO_SCALE;
   const double height = std::ceil(double(logical.height) / PANGO_SCALE);
 
-  const IRRect T{A.x + A.width * centerX() - width / 2, A.y + A.height * centerY() - height / 2,
-                 width, height};
+  const IRRect T{A.x + A.width * layer.centerX() - width / 2,
+                 A.y + A.height * layer.centerY() - height / 2, width, height};
   const bool editor = options.mode == IRKeys::renderingMode::editor;
   if (text.empty() || size <= 0) {
     if (editor)
-      calcRect = {A.x, T.y, A.width, T.height};
+      layer.calcRect = {A.x, T.y, A.width, T.height};
     return;
   }
   if (editor)
-    calcRect = T;
+    layer.calcRect = T;
 
   // Without antialiasing the glyphs are fitted to the device pixels, with whole-pixel
   // advances, and the fitted line is centred in the text rectangle.
@@ -137,8 +124,8 @@ void IRTextLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
     fitted = GridFittedLine::make(layout.get(), std::hypot(dx, dy));
   }
   g.translate(T.x + T.width / 2, g.height() - (T.y + T.height / 2));
-  if (rotation() > 0)
-    g.rotate(rotation() * std::numbers::pi / 180);
+  if (layer.rotation() > 0)
+    g.rotate(layer.rotation() * std::numbers::pi / 180);
   g.translate(-T.width / 2, -T.height / 2);
 
   // Glyphs are laid out y-down from T's top-left corner, so the baseline sits one ascent
@@ -157,12 +144,16 @@ void IRTextLayer::Event_draw(gfx::Graphics& g, IRRenderingOptions& options) {
   cairo_restore(cr);
   g.clip();
   if (fill)
-    fill->fillClippedArea(g);
+    fillClippedArea(*fill, g);
 }
 
-void IRTextLayer::Event_setContentRect(const IRRect& N, const IRRect& A) {
+IRRect IRRenderer::contentRect(const IRTextLayer& layer) {
+  return layer.calcRect;
+}
+
+void IRRenderer::setContentRect(IRTextLayer& layer, const IRRect& N, const IRRect& A) {
   if (A.width <= 0 || A.height <= 0)
     return;
-  setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
-  setCenterY(std::clamp((N.y + N.height * 0.5 - A.y) / A.height, 0.0, 1.0));
+  layer.setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
+  layer.setCenterY(std::clamp((N.y + N.height * 0.5 - A.y) / A.height, 0.0, 1.0));
 }

@@ -1,7 +1,7 @@
 #include "render/pictureLookups.h"
 
 #include "model/dictionaryWrapper.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 
 void registerPictureLookups() {
   dictionaryWrapper::setPictureLookup(

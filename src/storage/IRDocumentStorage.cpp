@@ -1,6 +1,7 @@
-// Saving and opening a document as a package, auto-saving untitled documents, and taking
-// images into the package.
+// Saving and opening a document as a package.
+#include "storage/IRDocumentStorage.h"
 #include "base/diag.h"
+#include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
@@ -9,9 +10,9 @@
 #include "model/IRTargetLayer.h"
 #include "model/IRUserImageLayer.h"
 #include "model/identifiers.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
 #include "storage/applicationIdentity.h"
 #include "storage/documentPackage.h"
 #include "storage/imageStorage.h"
@@ -29,10 +30,6 @@ bool samePlace(const fs::path& a, const fs::path& b) {
   const fs::path x = fs::weakly_canonical(a, ec);
   const fs::path y = fs::weakly_canonical(b, ec);
   return x == y;
-}
-
-fs::path autoSaveFolder() {
-  return storage::applicationSupportFolder() / "Auto Save";
 }
 
 DictionaryArray dictionariesOf(const auto& table) {
@@ -60,13 +57,13 @@ std::string idOf(const DictionaryPtr& dict) {
 void repairRecord(const DictionaryPtr& dict, const std::string& what) {
   if (!dict->value("ID").isString()) {
     dict->set("ID", newUUID());
-    diag::log("rirazurudede.openFile a " + what + " without an ID was given one");
+    diag::log("IRDocumentStorage.openFile a " + what + " without an ID was given one");
   }
 }
 
 bool repairIcon(const DictionaryPtr& icon) {
   if (!icon->value("type").isNumber()) {
-    diag::log("rirazurudede.openFile an icon without a type was left out");
+    diag::log("IRDocumentStorage.openFile an icon without a type was left out");
     return false;
   }
   repairRecord(icon, "icon");
@@ -76,7 +73,7 @@ bool repairIcon(const DictionaryPtr& icon) {
   DictionaryArray kept;
   for (const DictionaryPtr& target : *targets.asArray()) {
     if (!target->value("type").isNumber()) {
-      diag::log("rirazurudede.openFile a target without a type was left out");
+      diag::log("IRDocumentStorage.openFile a target without a type was left out");
       continue;
     }
     repairRecord(target, "target");
@@ -103,291 +100,243 @@ std::string newerVersionText(const LocalText& text, const std::string& name,
 
 } // namespace
 
-fs::path IRDocument::temporaryFile() {
-  if (temporaryDocumentID.empty())
-    temporaryDocumentID = newUUID();
-  std::error_code ec;
-  fs::create_directories(autoSaveFolder(), ec);
-  return autoSaveFolder() / (temporaryDocumentID + "." + documentFileType::kExtension);
-}
-
-DictionaryPtr IRDocument::mainDictionary() const {
+DictionaryPtr IRDocumentStorage::mainDictionary(const IRDocument& document) {
   DictionaryArray icons;
-  for (const auto& icon : mIcons)
+  for (const auto& icon : document.icons())
     icons.push_back(icon->dictionaryValue());
   auto dict = Dictionary::make();
   dict->set("icons", std::move(icons));
-  dict->set("localStyles", localStyles ? localStyles : Dictionary::make());
-  dict->set("imageStore", dictionariesOf(imageStore));
-  dict->set("styleSheet", dictionariesOf(styleSheet));
-  dict->set("sharedLabelSettings", sharedLabelSettings ? sharedLabelSettings : Dictionary::make());
-  if (exportBitmapSettings)
-    dict->set("exportBitmapSettings", exportBitmapSettings);
-  dict->set("overview", overview ? overview : Dictionary::make());
-  dict->set("backgroundName", backgroundName);
-  dict->set("editorSize", editorSize);
+  dict->set("localStyles", document.localStyles ? document.localStyles : Dictionary::make());
+  dict->set("imageStore", dictionariesOf(document.imageStore));
+  dict->set("styleSheet", dictionariesOf(document.styleSheet));
+  dict->set("sharedLabelSettings",
+            document.sharedLabelSettings ? document.sharedLabelSettings : Dictionary::make());
+  if (document.exportBitmapSettings)
+    dict->set("exportBitmapSettings", document.exportBitmapSettings);
+  dict->set("overview", document.overview ? document.overview : Dictionary::make());
+  dict->set("backgroundName", document.backgroundName);
+  dict->set("editorSize", document.editorSize);
   return dict;
 }
 
-bool IRDocument::save(const std::optional<fs::path>& file, bool quiet) {
+namespace {
+
+// The quick-look pictures of the first icon's first target. An error when a picture could
+// not be drawn or written; a document without targets has none to write.
+Result<void> writeQuickLookPictures(const IRDocument& document, documentPackage& package) {
+  if (document.icons().empty() || document.icons().front()->targetCount() == 0)
+    return {};
+  for (const int size : {128, 512}) {
+    auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::preview,
+                                              {0, 0, double(size), double(size)}, 72);
+    options->target = document.icons().front()->target(0);
+    auto graphics = gfx::Graphics::create(size, size);
+    if (!graphics)
+      return graphics.error();
+    graphics->setInterpolationQuality(gfx::InterpolationQuality::High);
+    IRRenderer::drawIcon(*graphics, *options);
+    if (const auto drawn = graphics->status(); !drawn)
+      return drawn.error();
+    const auto bitmap = graphics->snapshot();
+    if (!bitmap)
+      return bitmap.error();
+    const auto picture = DKPicture::initWithCGImageRef(*bitmap);
+    const bool written =
+        picture && (size == 128 ? package.setThumbnail(*picture, "public.jpeg", 0.3)
+                                : package.setPreview(*picture, "public.jpeg", 0.3));
+    if (!written)
+      return Error{ErrorCode::Io, "documentPackage.setPreview", "the picture was not written",
+                   (size == 128 ? "QuickLook/Thumbnail.jpeg" : "QuickLook/Preview.jpeg")};
+  }
+  return {};
+}
+
+// Makes the document's package the one at `chosen`: a new package, or the document's own
+// copied there (with its images) when it lives elsewhere. False when neither can be made.
+bool placePackage(IRDocument& document, const fs::path& chosen) {
+  auto& docPkg = document.docPkg;
+  if (!docPkg) {
+    const applicationIdentity& app = applicationIdentity::current();
+    docPkg = documentPackage::create(
+        chosen, Dictionary::make({{"creatorApplicationName", app.localizedName},
+                                  {"creatorApplicationBuild", app.buildNumber}}));
+    return docPkg != nullptr;
+  }
+  if (samePlace(docPkg->packageFile(), chosen))
+    return true;
+  auto copy = docPkg->copyTo(chosen);
+  if (!copy)
+    return false;
+  docPkg = std::move(copy);
+  // The images now live in the copy; undo of image changes reads them from there.
+  for (const auto& [id, image] : document.imageStore)
+    if (image)
+      image->setBundleFolder(docPkg->packageFile());
+  return true;
+}
+
+// An untitled document saved to a file of its own: its auto-save package goes to the trash.
+void forgetTemporaryPackage(IRDocument& document) {
+  if (document.temporaryDocumentID.empty())
+    return;
+  const fs::path temporary = IRDocumentStorage::temporaryFile(document);
+  std::error_code ec;
+  if (!samePlace(temporary, document.docPkg->packageFile()) && fs::exists(temporary, ec))
+    if (const auto trashed = storage::moveToTrash(temporary); !trashed)
+      diag::log("IRDocumentStorage.save unable to move the temporary document to the trash: " +
+                trashed.error().message);
+  document.temporaryDocumentID.clear();
+}
+
+} // namespace
+
+bool IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>& file,
+                             bool quiet) {
   fs::path chosen;
   if (file) {
     chosen = *file;
   } else {
-    const std::string title = docPkg && temporaryDocumentID.empty()
-                                  ? docPkg->packageFile().stem().string()
+    const std::string title = document.docPkg && document.temporaryDocumentID.empty()
+                                  ? document.docPkg->packageFile().stem().string()
                                   : std::string("Untitled");
-    const auto answer = askSaveLocation
-                            ? askSaveLocation(title + "." + documentFileType::kExtension)
+    const auto answer = document.askSaveLocation
+                            ? document.askSaveLocation(title + "." + documentFileType::kExtension)
                             : std::nullopt;
     if (!answer)
       return false;
     chosen = *answer;
   }
-  const applicationIdentity& app = applicationIdentity::current();
-  const DictionaryPtr info = Dictionary::make({{"creatorApplicationName", app.localizedName},
-                                               {"creatorApplicationBuild", app.buildNumber}});
-  const auto cannotSave = [this] {
-    if (showMessage)
-      showMessage(localized(kUnableToSaveHere));
+  if (!placePackage(document, chosen)) {
+    if (document.showMessage)
+      document.showMessage(localized(IRDocument::kUnableToSaveHere));
     return false;
-  };
-  if (docPkg) {
-    if (!samePlace(docPkg->packageFile(), chosen)) {
-      auto copy = docPkg->copyTo(chosen);
-      if (!copy)
-        return cannotSave();
-      docPkg = std::move(copy);
-      // The images now live in the copy; undo of image changes reads them from there.
-      for (const auto& [id, image] : imageStore)
-        if (image)
-          image->setBundleFolder(docPkg->packageFile());
-    }
-  } else {
-    docPkg = documentPackage::create(chosen, info);
-    if (!docPkg)
-      return cannotSave();
   }
-  if (!documentPackage::writeDictionary(*mainDictionary(), docPkg->child("mainData.plist"),
-                                        "rirazurudede.save"))
+  const auto& docPkg = document.docPkg;
+  if (!documentPackage::writeDictionary(*mainDictionary(document), docPkg->child("mainData.plist"),
+                                        "IRDocumentStorage.save"))
     return false;
   if (quiet)
     return true;
 
-  if (noteRecentDocument)
-    noteRecentDocument(docPkg->packageFile());
-  mchanged = false;
-  if (!temporaryDocumentID.empty()) {
-    const fs::path temporary =
-        autoSaveFolder() / (temporaryDocumentID + "." + documentFileType::kExtension);
-    std::error_code ec;
-    std::string why;
-    if (!samePlace(temporary, docPkg->packageFile()) && fs::exists(temporary, ec) &&
-        !storage::moveToTrash(temporary, &why))
-      diag::log("rirazurudede.save unable to move the temporary document to the trash: " + why);
-    temporaryDocumentID.clear();
-  }
-  // Quick-look pictures: the first icon's first target.
-  if (!mIcons.empty() && mIcons.front()->targetCount() > 0) {
-    for (const int size : {128, 512}) {
-      auto options =
-          prepareOptions(IRKeys::renderingMode::preview, {0, 0, double(size), double(size)}, 72);
-      options->target = mIcons.front()->target(0);
-      auto graphics = gfx::Graphics::create(size, size);
-      if (!graphics)
-        continue;
-      graphics->setInterpolationQuality(gfx::InterpolationQuality::High);
-      drawIcon(*graphics, *options);
-      const auto bitmap = graphics->snapshot();
-      const auto picture = bitmap ? DKPicture::initWithCGImageRef(*bitmap) : nullptr;
-      if (!picture)
-        continue;
-      if (size == 128)
-        docPkg->setThumbnail(*picture, "public.jpeg", 0.3);
-      else
-        docPkg->setPreview(*picture, "public.jpeg", 0.3);
-    }
+  if (document.noteRecentDocument)
+    document.noteRecentDocument(docPkg->packageFile());
+  document.setChanged(false);
+  forgetTemporaryPackage(document);
+  if (const auto pictures = writeQuickLookPictures(document, *docPkg); !pictures) {
+    diag::log("IRDocumentStorage.save unable to write the quick-look pictures: " +
+              pictures.error().text());
+    return false;
   }
   return true;
 }
 
-bool IRDocument::openFile(const fs::path& item) {
-  imageStorage::installPictureFileOpener();
+namespace {
+
+// The fill and image tables, the shared texts and the editor's settings of a main dictionary.
+void readTables(IRDocument& document, const Dictionary& main, const documentPackage& package) {
+  if (main.hasKey("styleSheet")) {
+    document.styleSheet.clear();
+    for (const DictionaryPtr& dict : arrayOf(main, "styleSheet")) {
+      const std::string id = idOf(dict);
+      if (id.empty())
+        diag::log("IRDocumentStorage.openFile a fill without an ID was left out");
+      else
+        document.styleSheet.set(id, std::make_shared<IRFiller>(dict, false));
+    }
+  }
+  if (const Value styles = main.value("localStyles"); styles.isDictionary())
+    document.localStyles = styles.asDictionary();
+  if (main.hasKey("imageStore")) {
+    document.imageStore.clear();
+    for (const DictionaryPtr& dict : arrayOf(main, "imageStore")) {
+      const std::string id = idOf(dict);
+      if (id.empty()) {
+        diag::log("IRDocumentStorage.openFile an image without an ID was left out");
+        continue;
+      }
+      auto record = std::make_shared<IRImageContainer>(dict, false);
+      record->setUndo(document.undo);
+      record->setBundleFolder(package.packageFile());
+      if (const std::string name = record->bundleFileName(); !name.empty())
+        record->setNSImage(
+            imageStorage::openStoredImage(package, name, "IRDocumentStorage.openFile"));
+      document.imageStore.set(id, std::move(record));
+    }
+  }
+  const Value labels = main.value("sharedLabelSettings");
+  document.sharedLabelSettings =
+      labels.isDictionary() ? labels.asDictionary() : Dictionary::make({{"caption", "Untitled"}});
+  const Value bitmapSettings = main.value("exportBitmapSettings");
+  document.exportBitmapSettings =
+      bitmapSettings.isDictionary() ? bitmapSettings.asDictionary() : nullptr;
+  if (const Value view = main.value("overview"); view.isDictionary())
+    document.overview = view.asDictionary();
+  if (const Value size = main.value("editorSize"); size.isNumber())
+    document.editorSize = size.asDouble();
+}
+
+// The icons of a main dictionary, completed with the built-in icons of the kinds it lacks.
+void readIcons(IRDocument& document, const Dictionary& main) {
+  if (!main.hasKey("icons"))
+    return;
+  std::vector<std::shared_ptr<IRIconDescription>> icons;
+  std::set<std::int64_t> types;
+  for (const DictionaryPtr& dict : arrayOf(main, "icons")) {
+    if (!repairIcon(dict))
+      continue;
+    types.insert(dict->value("type").toInteger(-1));
+    icons.push_back(std::make_shared<IRIconDescription>(dict, false));
+  }
+  for (const auto& base : IRKeys::baseIcons())
+    if (!types.count(std::int64_t(base->type())))
+      icons.push_back(std::make_shared<IRIconDescription>(base->dictionaryValue(), true));
+  document.listIcons(std::move(icons));
+  document.selectIcon(document.icons().empty() ? nullptr : document.icons().front());
+  if (const auto icon = document.currentIcon(); icon && icon->targetCount() > 0)
+    document.selectTarget(icon->target(0));
+}
+
+} // namespace
+
+Result<void> IRDocumentStorage::openFile(IRDocument& document, const fs::path& item) {
+  constexpr const char* kWhere = "IRDocumentStorage.openFile";
+  const auto refuse = [&item](ErrorCode code, const std::string& why) -> Result<void> {
+    diag::log(std::string(kWhere) + " " + why);
+    return Error{code, kWhere, why, item.string()};
+  };
   const auto package = documentPackage::open(item);
-  if (!package) {
-    diag::log("rirazurudede.openFile file is not a document package.");
-    return false;
-  }
+  if (!package)
+    return refuse(ErrorCode::NotFound, "file is not a document package.");
   const DictionaryPtr info = package->packageInfo();
-  if (!info) {
-    diag::log("rirazurudede.openFile file appears to be corrupted.");
-    return false;
-  }
+  if (!info)
+    return refuse(ErrorCode::Corrupt, "file appears to be corrupted.");
   const std::string itemName =
       item.filename().empty() ? item.parent_path().filename().string() : item.filename().string();
   if (applicationIdentity::current().buildNumber <
       info->value("creatorApplicationBuild").toDouble(0)) {
     const bool openAnyway =
-        askOpenAnyway && askOpenAnyway(newerVersionText(kNewerVersionMessage, itemName, *info),
-                                       newerVersionText(kNewerVersionExplanation, itemName, *info));
+        document.askOpenAnyway &&
+        document.askOpenAnyway(
+            newerVersionText(IRDocument::kNewerVersionMessage, itemName, *info),
+            newerVersionText(IRDocument::kNewerVersionExplanation, itemName, *info));
     if (!openAnyway)
-      return false;
+      return Error{ErrorCode::Unsupported, kWhere, "made by a newer version", item.string()};
   }
-  const DictionaryPtr main =
-      documentPackage::readDictionary(package->child("mainData.plist"), "rirazurudede.openFile");
+  const DictionaryPtr main = documentPackage::readDictionary(package->child("mainData.plist"),
+                                                             "IRDocumentStorage.openFile");
   if (!main || main->empty()) {
-    if (showMessage)
-      showMessage(localized(kUnableToUnderstand) + itemName + ".\n\n" +
-                  localized(kNotGoingFurther));
-    return false;
+    if (document.showMessage)
+      document.showMessage(localized(IRDocument::kUnableToUnderstand) + itemName + ".\n\n" +
+                           localized(IRDocument::kNotGoingFurther));
+    return Error{ErrorCode::Corrupt, kWhere, "no document data", item.string()};
   }
+  readTables(document, *main, *package);
+  readIcons(document, *main);
+  document.backgroundName =
+      main->value("backgroundName").toString(IRDocument::kDefaultBackgroundName);
 
-  if (main->hasKey("styleSheet")) {
-    styleSheet.clear();
-    for (const DictionaryPtr& dict : arrayOf(*main, "styleSheet")) {
-      const std::string id = idOf(dict);
-      if (id.empty())
-        diag::log("rirazurudede.openFile a fill without an ID was left out");
-      else
-        styleSheet.set(id, std::make_shared<IRFiller>(dict, false));
-    }
-  }
-  if (const Value styles = main->value("localStyles"); styles.isDictionary())
-    localStyles = styles.asDictionary();
-  if (main->hasKey("imageStore")) {
-    imageStore.clear();
-    for (const DictionaryPtr& dict : arrayOf(*main, "imageStore")) {
-      const std::string id = idOf(dict);
-      if (id.empty()) {
-        diag::log("rirazurudede.openFile an image without an ID was left out");
-        continue;
-      }
-      auto record = std::make_shared<IRImageContainer>(dict, false);
-      record->setUndo(undo);
-      record->setBundleFolder(package->packageFile());
-      if (const std::string name = record->bundleFileName(); !name.empty())
-        record->setNSImage(imageStorage::openStoredImage(*package, name, "rirazurudede.openFile"));
-      imageStore.set(id, std::move(record));
-    }
-  }
-  const Value labels = main->value("sharedLabelSettings");
-  sharedLabelSettings =
-      labels.isDictionary() ? labels.asDictionary() : Dictionary::make({{"caption", "Untitled"}});
-  const Value bitmapSettings = main->value("exportBitmapSettings");
-  exportBitmapSettings = bitmapSettings.isDictionary() ? bitmapSettings.asDictionary() : nullptr;
-  if (const Value view = main->value("overview"); view.isDictionary())
-    overview = view.asDictionary();
-  if (const Value size = main->value("editorSize"); size.isNumber())
-    editorSize = size.asDouble();
-
-  if (main->hasKey("icons")) {
-    std::vector<std::shared_ptr<IRIconDescription>> icons;
-    std::set<std::int64_t> types;
-    for (const DictionaryPtr& dict : arrayOf(*main, "icons")) {
-      if (!repairIcon(dict))
-        continue;
-      auto icon = std::make_shared<IRIconDescription>(dict, false);
-      types.insert(dict->value("type").toInteger(-1));
-      icons.push_back(std::move(icon));
-    }
-    for (const auto& base : IRKeys::baseIcons())
-      if (!types.count(std::int64_t(base->type())))
-        icons.push_back(std::make_shared<IRIconDescription>(base->dictionaryValue(), true));
-    listIcons(std::move(icons));
-    selectIcon(mIcons.empty() ? nullptr : mIcons.front());
-    if (mcurrentIcon && mcurrentIcon->targetCount() > 0)
-      selectTarget(mcurrentIcon->target(0));
-  }
-  backgroundName = main->value("backgroundName").toString(kDefaultBackgroundName);
-
-  docPkg = package;
-  if (temporaryDocumentID.empty() && noteRecentDocument)
-    noteRecentDocument(package->packageFile());
-  return true;
-}
-
-DictionaryPtr IRDocument::storeData() {
-  if (docPkg && temporaryDocumentID.empty()) {
-    save(docPkg->packageFile(), true);
-    return nullptr;
-  }
-  save(temporaryFile(), true);
-  return Dictionary::make({{"temporaryDocumentID", temporaryDocumentID}});
-}
-
-void IRDocument::restoreData(const DictionaryPtr& record) {
-  if (!record) {
-    diag::log("rirazurudede.restoreData no DATA!");
-    return;
-  }
-  const std::string id = record->value("temporaryDocumentID").toString("");
-  if (id.empty()) {
-    diag::log("rirazurudede.restoreData temporary document ID is nil");
-    return;
-  }
-  if (!storage::isPlainFileName(id + "." + documentFileType::kExtension)) {
-    diag::log("rirazurudede.restoreData the temporary document ID is not a plain file name: \"" +
-              id + "\"");
-    return;
-  }
-  temporaryDocumentID = id;
-  const fs::path file = temporaryFile();
-  if (openFile(file))
-    mchanged = true;
-  else
-    diag::log("rirazurudede.restoreData unable to reload the temporary data file: " +
-              file.string());
-}
-
-void IRDocument::imageUpdated(const std::string& imageID) {
-  for (const auto& icon : mIcons)
-    for (const auto& target : icon->allTargets())
-      for (const auto& layer : target->allLayers())
-        if (auto* image = dynamic_cast<IRUserImageLayer*>(layer.get()))
-          if (image->imageID() == imageID)
-            image->pictureUpdated();
-}
-
-namespace {
-
-template <class Take>
-std::shared_ptr<IRImageContainer> takeImage(IRDocument& document, const std::string& imageID,
-                                            const std::shared_ptr<IRTargetLayer>& layer,
-                                            Take&& take) {
-  const auto* existing = document.imageStore.find(imageID);
-  auto record =
-      existing && *existing
-          ? *existing
-          : std::make_shared<IRImageContainer>(Dictionary::make({{"ID", imageID}}), false);
-  record->setUndo(document.undo);
-  if (!document.docPkg)
-    document.save(document.temporaryFile(), true);
-  if (!document.docPkg || !take(*record, document.docPkg))
-    return nullptr;
-  if (layer && layer->hidden())
-    layer->setValue("hidden", false);
-  document.imageStore.set(imageID, record);
-  document.imageUpdated(imageID);
-  return record;
-}
-
-} // namespace
-
-std::shared_ptr<IRImageContainer>
-IRDocument::chooseImageFile(const std::string& imageID, const fs::path& file,
-                            const std::shared_ptr<IRTargetLayer>& layer) {
-  return takeImage(*this, imageID, layer,
-                   [&file](IRImageContainer& record, const std::shared_ptr<documentPackage>& pkg) {
-                     return record.setImageFile(file, pkg);
-                   });
-}
-
-std::shared_ptr<IRImageContainer>
-IRDocument::pasteImage(const std::string& imageID, const std::shared_ptr<DKPicture>& picture,
-                       const std::shared_ptr<IRTargetLayer>& layer) {
-  return takeImage(
-      *this, imageID, layer,
-      [&picture](IRImageContainer& record, const std::shared_ptr<documentPackage>& pkg) {
-        return record.setImageFromClipboard(picture, pkg);
-      });
+  document.docPkg = package;
+  if (document.temporaryDocumentID.empty() && document.noteRecentDocument)
+    document.noteRecentDocument(package->packageFile());
+  return {};
 }

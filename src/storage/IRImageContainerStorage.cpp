@@ -2,7 +2,7 @@
 // reference to its source file.
 #include "base/diag.h"
 #include "model/IRImageContainer.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "storage/CVBookmark.h"
 #include "storage/derivedPicture.h"
 #include "storage/documentPackage.h"
@@ -50,7 +50,7 @@ std::string storedExtension(const fs::path& file) {
 std::string nextStoredName(const IRImageContainer& record, const std::string& extension) {
   const std::string name = record.storedFileName(record.imageCount(), extension);
   if (!storage::isPlainFileName(name) || name.front() == '-') {
-    diag::log("IRImageContainer.setImageFile the image ID cannot name a file: \"" +
+    diag::log("imageStorage.setImageFile the image ID cannot name a file: \"" +
               record.value("ID").toString("") + "\"");
     return "";
   }
@@ -82,13 +82,11 @@ std::shared_ptr<DKPicture> imageStorage::openStoredImage(const documentPackage& 
   return picture;
 }
 
-bool IRImageContainer::setImageFile(const std::optional<fs::path>& file,
-                                    const std::shared_ptr<documentPackage>& package) {
-  imageStorage::installPictureFileOpener();
+bool imageStorage::setImageFile(IRImageContainer& record, const std::optional<fs::path>& file,
+                                const std::shared_ptr<documentPackage>& package) {
   if (!file) {
-    setValue("bundleFileName", "");
-    mbookmark.reset();
-    clear();
+    record.setValue("bundleFileName", "");
+    record.clear();
     return false;
   }
   bool derived = false;
@@ -101,11 +99,11 @@ bool IRImageContainer::setImageFile(const std::optional<fs::path>& file,
     derived = true;
   }
   if (!package) {
-    mNSImage = std::move(picture);
+    record.setNSImage(std::move(picture));
     return true;
   }
 
-  const std::string name = nextStoredName(*this, derived ? "tiff" : storedExtension(*file));
+  const std::string name = nextStoredName(record, derived ? "tiff" : storedExtension(*file));
   if (name.empty())
     return false;
   const fs::path stored = package->child(name);
@@ -115,60 +113,56 @@ bool IRImageContainer::setImageFile(const std::optional<fs::path>& file,
                            ? documentPackage::writeImageToDisk(*picture, "public.tiff", stored, 1)
                            : fs::copy_file(*file, stored, ec);
   if (!written) {
-    diag::log("IRImageContainer.setImageFile unable to store \"" + name + "\" in the package" +
+    diag::log("imageStorage.setImageFile unable to store \"" + name + "\" in the package" +
               (ec ? ": " + ec.message() : std::string()));
     fs::remove(stored, ec);
     return false;
   }
-  mNSImage = std::move(picture);
-  mbundleFolder = package->packageFile();
-  setImageCount(imageCount() + 1);
-  setValue("bundleFileName", name);
+  record.setNSImage(std::move(picture));
+  record.setBundleFolder(package->packageFile());
+  record.setImageCount(record.imageCount() + 1);
+  record.setValue("bundleFileName", name);
   auto reference = std::make_shared<CVBookmark>(*file, CVBookmark::kCreateSecurityScopeReadOnly);
-  setBookmark(reference->bookmarkData() ? reference : nullptr);
-  write("name", file->filename().string());
+  setBookmark(record, reference->bookmarkData() ? reference : nullptr);
+  record.setName(file->filename().string());
   return true;
 }
 
-bool IRImageContainer::setImageFromClipboard(const std::shared_ptr<DKPicture>& picture,
-                                             const std::shared_ptr<documentPackage>& package) {
-  imageStorage::installPictureFileOpener();
+bool imageStorage::setImageFromClipboard(IRImageContainer& record,
+                                         const std::shared_ptr<DKPicture>& picture,
+                                         const std::shared_ptr<documentPackage>& package) {
   if (!picture || !picture->isValid() || !package)
     return false;
-  const std::string name = nextStoredName(*this, "tiff");
+  const std::string name = nextStoredName(record, "tiff");
   if (name.empty())
     return false;
   const fs::path stored = package->child(name);
   std::error_code ec;
   fs::remove(stored, ec);
   if (!documentPackage::writeImageToDisk(*picture, "public.tiff", stored, 1)) {
-    diag::log("IRImageContainer.setImageFromClipboard unable to store \"" + name +
-              "\" in the package");
+    diag::log("imageStorage.setImageFromClipboard unable to store \"" + name + "\" in the package");
     return false;
   }
-  mNSImage = picture;
-  mbundleFolder = package->packageFile();
-  setImageCount(imageCount() + 1);
-  setValue("bundleFileName", name);
-  write("name", "Pasted image-" + std::to_string(imageCount()));
-  setBookmark(nullptr);
+  record.setNSImage(picture);
+  record.setBundleFolder(package->packageFile());
+  record.setImageCount(record.imageCount() + 1);
+  record.setValue("bundleFileName", name);
+  record.setName("Pasted image-" + std::to_string(record.imageCount()));
+  setBookmark(record, nullptr);
   return true;
 }
 
-std::shared_ptr<CVBookmark> IRImageContainer::bookmark() {
-  if (!mbookmark) {
-    const Value stored = value("bookmark");
+std::shared_ptr<CVBookmark> imageStorage::bookmark(IRImageContainer& record) {
+  if (!record.bookmarkCache) {
+    const Value stored = record.value("bookmark");
     if (stored.isString())
-      mbookmark = std::make_shared<CVBookmark>(stored.asString());
+      record.bookmarkCache = std::make_shared<CVBookmark>(stored.asString());
   }
-  return mbookmark;
+  return std::static_pointer_cast<CVBookmark>(record.bookmarkCache);
 }
 
-void IRImageContainer::setBookmark(std::shared_ptr<CVBookmark> reference) {
-  mbookmark = std::move(reference);
-  const std::string text = mbookmark ? mbookmark->saveData(0) : "";
-  if (text.empty())
-    removeKey("bookmark");
-  else
-    write("bookmark", text);
+void imageStorage::setBookmark(IRImageContainer& record, std::shared_ptr<CVBookmark> reference) {
+  const std::string text = reference ? reference->saveData(0) : "";
+  record.bookmarkCache = std::move(reference);
+  record.setBookmarkText(text);
 }

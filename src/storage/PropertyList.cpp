@@ -1,5 +1,8 @@
 #include "storage/PropertyList.h"
 
+#include "base/diag.h"
+#include "storage/PropertyListShape.h"
+
 #include <plist/plist.h>
 
 #include <cmath>
@@ -188,18 +191,16 @@ DictionaryPtr dictionaryFromNode(plist_t node, int depth) {
 
 } // namespace
 
-std::optional<std::string> toXML(const Dictionary& dictionary, std::string* failure) {
-  const Node root = toNode(dictionary, "", failure, 0);
+Result<std::string> toXML(const Dictionary& dictionary) {
+  std::string failure;
+  const Node root = toNode(dictionary, "", &failure, 0);
   if (!root)
-    return std::nullopt;
+    return Error{ErrorCode::Unsupported, "plist.toXML", failure};
   char* xml = nullptr;
   std::uint32_t length = 0;
   plist_to_xml(root.get(), &xml, &length);
-  if (!xml) {
-    if (failure)
-      *failure = "the XML writer failed";
-    return std::nullopt;
-  }
+  if (!xml)
+    return Error{ErrorCode::NoMemory, "plist.toXML", "the XML writer failed"};
   std::string text(xml, length);
   plist_to_xml_free(xml);
   return text;
@@ -208,6 +209,10 @@ std::optional<std::string> toXML(const Dictionary& dictionary, std::string* fail
 DictionaryPtr dictionaryFromBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty() || bytes.size() > kMaxFileBytes)
     return nullptr;
+  if (!shapeWithinLimits(bytes)) {
+    diag::log("plist.dictionaryFromBytes nested too deeply, circular or too large to read");
+    return nullptr;
+  }
   plist_t root = nullptr;
   plist_from_memory(reinterpret_cast<const char*>(bytes.data()), std::uint32_t(bytes.size()),
                     &root);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/Value.h"
 
 #include <cstdint>
@@ -23,8 +24,8 @@ inline constexpr int kMaxDepth = 64;
 // Property-list files larger than this are not read.
 inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
 
-// The XML text of a dictionary, or nullopt with the reason in `failure`.
-std::optional<std::string> toXML(const Dictionary& dictionary, std::string* failure = nullptr);
+// The XML text of a dictionary, or the reason it cannot be stored.
+Result<std::string> toXML(const Dictionary& dictionary);
 
 // The top-level dictionary of a property list, or nil when the bytes are no property list or
 // its top level is not a dictionary.

@@ -1,6 +1,6 @@
 #include "storage/derivedPicture.h"
 
-#include "render/CairoHandle.h"
+#include "gfx/CairoHandle.h"
 #include "storage/storageFiles.h"
 
 #include <glib.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Bitmap.h"
+#include "gfx/Bitmap.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,8 +1,9 @@
 #include "storage/documentPackage.h"
 
+#include "base/atomicWrite.h"
 #include "base/diag.h"
-#include "render/DKPicture.h"
-#include "render/ImageCodec.h"
+#include "codec/ImageCodec.h"
+#include "picture/DKPicture.h"
 #include "storage/PropertyList.h"
 #include "storage/applicationIdentity.h"
 #include "storage/storageFiles.h"
@@ -93,17 +94,15 @@ std::shared_ptr<documentPackage> documentPackage::create(const fs::path& folder,
 
 bool documentPackage::writeDictionary(const Dictionary& dictionary, const fs::path& file,
                                       const std::string& callerName) {
-  std::string failure;
-  const auto xml = plist::toXML(dictionary, &failure);
+  const auto xml = plist::toXML(dictionary);
   if (!xml) {
     diag::log(callerName + " failed to convert the dictionary to a NSDictionary.");
-    diag::log(callerName + " " + failure);
+    diag::log(callerName + " " + xml.error().message);
     return false;
   }
-  std::string why;
-  if (!storage::writeFileAtomically(file, asBytes(*xml), &why)) {
+  if (const auto written = writeFileAtomically(file, asBytes(*xml)); !written) {
     diag::log(callerName + " failed to write the dictionary to disk.");
-    diag::log(callerName + " " + file.string() + ": " + why);
+    diag::log(callerName + " " + written.error().text());
     return false;
   }
   return true;
@@ -117,7 +116,7 @@ DictionaryPtr documentPackage::readDictionary(const fs::path& file, const std::s
 }
 
 DictionaryPtr documentPackage::packageInfo() const {
-  return readDictionary(child("Info.plist"), "documentPackage.packageInfo.Get");
+  return readDictionary(child("Info.plist"), "documentPackage.packageInfo");
 }
 
 bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
@@ -148,23 +147,25 @@ bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
     }
   }
   const bool written =
-      writeDictionary(*current, child("Info.plist"), "documentPackage.packageInfo.Set");
+      writeDictionary(*current, child("Info.plist"), "documentPackage.setPackageInfo");
 
   std::error_code ec;
   if (changed || !fs::exists(child("PkgInfo"), ec)) {
     const std::string pkgInfo = fourCharacterCode(current->value("CFBundlePackageType")) +
                                 fourCharacterCode(current->value("CFBundleSignature"));
-    storage::writeFileAtomically(child("PkgInfo"), asBytes(pkgInfo));
+    if (const auto stored = writeFileAtomically(child("PkgInfo"), asBytes(pkgInfo)); !stored)
+      diag::log("documentPackage.setPackageInfo " + stored.error().text());
   }
   const std::string textName = current->value("documentDisplayType").toString("") + ".txt";
   if (!storage::isPlainFileName(textName) || textName == ".txt") {
-    diag::log("documentPackage.packageInfo.Set the document type name is not a file name: \"" +
+    diag::log("documentPackage.setPackageInfo the document type name is not a file name: \"" +
               textName + "\"");
   } else if (changed || !fs::exists(child(textName), ec)) {
     std::string text = "Made with " + app.localizedName + " " + app.versionText;
     if (!app.productWebAddress.empty())
       text += "\n" + app.productWebAddress;
-    storage::writeFileAtomically(child(textName), asBytes(text));
+    if (const auto stored = writeFileAtomically(child(textName), asBytes(text)); !stored)
+      diag::log("documentPackage.setPackageInfo " + stored.error().text());
   }
   return written;
 }
@@ -222,7 +223,7 @@ bool documentPackage::writeImageToDisk(const DKPicture& picture, const std::stri
                                  std::round(picture.resolution().y)};
   const applicationIdentity& app = applicationIdentity::current();
   const std::string software = app.localizedName + " " + app.versionText;
-  gfx::Result<gfx::ByteBuffer> encoded = gfx::Error{gfx::ErrorCode::Unsupported, typeIdentifier};
+  Result<gfx::ByteBuffer> encoded = Error{ErrorCode::Unsupported, typeIdentifier};
   if (typeIdentifier == "public.png")
     encoded = gfx::encodePNG(*pixels, {dpi, software});
   else if (typeIdentifier == "public.tiff")
@@ -234,9 +235,8 @@ bool documentPackage::writeImageToDisk(const DKPicture& picture, const std::stri
               typeIdentifier);
     return false;
   }
-  std::string why;
-  if (!storage::writeFileAtomically(file, encoded.value(), &why)) {
-    diag::log("documentPackage.writeImageToDisk " + file.string() + ": " + why);
+  if (const auto written = writeFileAtomically(file, encoded.value()); !written) {
+    diag::log("documentPackage.writeImageToDisk " + written.error().text());
     return false;
   }
   return true;

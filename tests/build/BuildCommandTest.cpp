@@ -61,13 +61,17 @@ TEST_P(BuildUsage, ReportsOnStderr) {
                               : buildCommand(rest, stdoutText, stderrText);
   EXPECT_EQ(status, c.status);
   EXPECT_NE(stderrText.str().find(c.message), std::string::npos) << stderrText.str();
+  EXPECT_EQ(stdoutText.str(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildUsage,
     ::testing::Values(UsageCase{{"build"}, 2, "a document is required"},
                       UsageCase{{"build", kDemo, "--icon", "nothing"}, 2, "no icon named"},
-                      UsageCase{{"build", "/nonexistent.sigilcraft"}, 1, ""},
+                      UsageCase{{"build", "/nonexistent.sigilcraft"},
+                                1,
+                                "sigilcraft build: /nonexistent.sigilcraft: file is not a "
+                                "document package.\n"},
                       UsageCase{{"export", kDemo, "--icon", "application", "--target", "MACO",
                                  "--size", "0", "-o", "/tmp/x.png"},
                                 2,

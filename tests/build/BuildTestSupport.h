@@ -1,9 +1,10 @@
 #pragma once
 
+#include "codec/ImageCodec.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
-#include "render/ImageCodec.h"
+#include "storage/IRDocumentStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ inline PNGLayout pngLayout(const std::vector<std::uint8_t>& png) {
 
 inline std::unique_ptr<IRDocument> openDemo() {
   auto document = std::make_unique<IRDocument>();
-  if (!document->openFile(std::string(SIGIL_EXAMPLES_DIR) + "/Demo.sigilcraft"))
+  if (!IRDocumentStorage::openFile(*document, std::string(SIGIL_EXAMPLES_DIR) + "/Demo.sigilcraft"))
     throw std::runtime_error("the example document did not open");
   return document;
 }

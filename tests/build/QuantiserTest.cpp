@@ -82,8 +82,7 @@ TEST_P(QuantiserFailure, LeavesTheFileAndDataUnchangedAndLogsTheOutput) {
   EXPECT_EQ(quantiser.compressPNGData(Bytes{'A'}), Bytes{'A'});
   const auto lines = sink.lines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].rfind("razezuduedGenerator.compressPNGFile compression failed: ", 0), 0u)
-      << lines[0];
+  EXPECT_EQ(lines[0].rfind("pngQuantiser.compressPNGFile compression failed: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(c.loggedOutput), std::string::npos) << lines[0];
 }
 

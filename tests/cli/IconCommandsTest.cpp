@@ -1,6 +1,6 @@
 #include "cli/commands.h"
+#include "codec/ImageCodec.h"
 #include "iconfile/iconWriter.h"
-#include "render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

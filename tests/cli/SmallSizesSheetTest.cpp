@@ -1,6 +1,6 @@
 // The gallery's sheet of every style at small sizes.
 #include "cli/commands.h"
-#include "render/ImageCodec.h"
+#include "codec/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             1,
             {128},
-            {"IconIO.decodeImageData the PNG data declares 100000 x 100000 pixels, outside 1 "
+            {"decodeIconImageData the PNG data declares 100000 x 100000 pixels, outside 1 "
              "to 16384.",
              "IconIO.pictureValue invalid data \"ic07\" 128x128 trying as bitmap data.",
              "IconIO.decomposeByteRunData the run-length data for \"ic07\" ends before its "
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  {0},
-                 {"IconIO.decodeImageData the PNG data declares 16384 x 16384 pixels, more than "
+                 {"decodeIconImageData the PNG data declares 16384 x 16384 pixels, more than "
                   "its 133 bytes can hold.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  {0},
-                 {"IconIO.decodeImageData the PNG data declares 0 x 16 pixels, outside 1 to "
+                 {"decodeIconImageData the PNG data declares 0 x 16 pixels, outside 1 to "
                   "16384.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1,
                  {0},
-                 {"IconIO.decodeImageData the PNG data's \"tEXt\" chunk declares 1006632997 "
+                 {"decodeIconImageData the PNG data's \"tEXt\" chunk declares 1006632997 "
                   "bytes, more than the 10 left.",
                   "IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}},
@@ -389,14 +389,5 @@ INSTANTIATE_TEST_SUITE_P(
                  {"IconIO.decomposeMSICO the icon data for 16 claims to be PNG, but fails to "
                   "decompress."}}),
     [](const auto& param) { return param.param.name; });
-
-TEST(ICNSDecoder, RunsPastThePlaneAreDropped) {
-  // Red: 130 + 130 values of 9 for a 256-value plane; green and blue follow after the packet.
-  const Bytes data{0xFF, 9, 0xFF, 9, 0xFF, 7, 0xFB, 7, 0xFF, 5, 0xFB, 5};
-  CapturingSink sink;
-  const IconPicturePtr p = IconIO::decomposeByteRunData(data, std::nullopt, 16, "is32");
-  EXPECT_EQ(p->bitmap.pixel(15, 15), (gfx::Rgba8{9, 7, 5, 255}));
-  EXPECT_TRUE(sink.lines().empty());
-}
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 using namespace icontest;
@@ -34,7 +35,9 @@ TEST(IconFileTypes, RecordsInDeclarationOrder) {
 }
 
 TEST(IconFileTypes, ContentComesBeforeExtension) {
-  const fs::path dir = fs::temp_directory_path() / "sigil-filetypes-test";
+  std::string pattern = (fs::temp_directory_path() / "sigil-filetypes-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern; // private to this run
   fs::create_directories(dir / "App.iconset");
   const auto write = [&](const char* name, Bytes bytes) {
     std::ofstream(dir / name, std::ios::binary)

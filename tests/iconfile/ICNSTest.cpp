@@ -164,27 +164,72 @@ TEST(ICNSReader, UncompressedARGBEvenForA24BitType) {
   EXPECT_EQ(picture->bitmap.pixel(5, 1), (gfx::Rgba8{21, 7, 9, 255}));
 }
 
-TEST(ICNSDecoder, RunsLiteralsAndTemplate) {
-  // Red: a run of 3 then 253 literal-filled by runs; written as run 3 of 200, literal 2 of
-  // (1, 2), then a run of 130 and a run of 121 of 50.
-  const Bytes red{0x80, 200, 0x01, 1, 2, 0xFF, 50, 0xF6, 50};
-  Bytes planes = red;
-  for (int c = 0; c < 2; ++c) // green and blue: 256 values of 90
-    planes.insert(planes.end(), {0xFF, 90, 0xFB, 90});
-  const IconPicturePtr p = IconIO::decomposeByteRunData(planes, std::nullopt, 16, "is32");
-  EXPECT_EQ(p->bitmap.pixel(2, 0), (gfx::Rgba8{200, 90, 90, 255}));
-  EXPECT_EQ(p->bitmap.pixel(3, 0), (gfx::Rgba8{1, 90, 90, 255}));
-  EXPECT_EQ(p->bitmap.pixel(4, 0), (gfx::Rgba8{2, 90, 90, 255}));
-  EXPECT_EQ(p->bitmap.pixel(15, 15), (gfx::Rgba8{50, 90, 90, 255}));
+// The run-length channel decoder, one rule a row: a header byte below 0x80 starts a literal
+// of header + 1 bytes, one from 0x80 a run of header - 125 copies; red, green and blue planes
+// follow each other; the template type ("icsb") turns brightness into the opacity of black.
+struct RunLengthProbe {
+  int x, row;
+  gfx::Rgba8 colour;
+};
+struct RunLengthCase {
+  const char* name;
+  Bytes data;
+  int side;
+  const char* type;
+  std::vector<RunLengthProbe> probes;
+};
 
-  // The template type: brightness becomes the opacity of black.
+Bytes planes(Bytes red, const Bytes& greenAndBlue) {
+  for (int c = 0; c < 2; ++c)
+    red.insert(red.end(), greenAndBlue.begin(), greenAndBlue.end());
+  return red;
+}
+
+Bytes greyTemplate() {
   Bytes grey;
   for (int c = 0; c < 3; ++c)
     grey.insert(grey.end(), {0xFF, 255, 0xFF, 255, 0xBB, 255, 0x01, 0, 0});
-  const IconPicturePtr t = IconIO::decomposeByteRunData(grey, std::nullopt, 18, "icsb");
-  EXPECT_EQ(t->bitmap.pixel(0, 0), (gfx::Rgba8{0, 0, 0, 255}));
-  EXPECT_EQ(t->bitmap.pixel(17, 17), (gfx::Rgba8{0, 0, 0, 0}));
+  return grey;
 }
+
+class ICNSRunLength : public ::testing::TestWithParam<RunLengthCase> {};
+
+TEST_P(ICNSRunLength, DecodesEveryPlane) {
+  const RunLengthCase& c = GetParam();
+  CapturingSink sink;
+  const IconPicturePtr p = IconIO::decomposeByteRunData(c.data, std::nullopt, c.side, c.type);
+  ASSERT_TRUE(p);
+  for (const RunLengthProbe& probe : c.probes)
+    EXPECT_EQ(p->bitmap.pixel(probe.x, probe.row), probe.colour)
+        << "x=" << probe.x << " row=" << probe.row;
+  EXPECT_TRUE(sink.lines().empty()) << sink.lines().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ICNSRunLength,
+    ::testing::Values(
+        // Red: run 3 of 200, literal 2 of (1, 2), runs of 130 and 121 of 50; green and blue:
+        // 256 values of 90.
+        RunLengthCase{"runsAndLiterals",
+                      planes({0x80, 200, 0x01, 1, 2, 0xFF, 50, 0xF6, 50}, {0xFF, 90, 0xFB, 90}),
+                      16,
+                      "is32",
+                      {{2, 0, {200, 90, 90, 255}},
+                       {3, 0, {1, 90, 90, 255}},
+                       {4, 0, {2, 90, 90, 255}},
+                       {15, 15, {50, 90, 90, 255}}}},
+        // Red: 130 + 130 values of 9 for a 256-value plane; green and blue follow the packet.
+        RunLengthCase{"runsPastThePlaneAreDropped",
+                      Bytes{0xFF, 9, 0xFF, 9, 0xFF, 7, 0xFB, 7, 0xFF, 5, 0xFB, 5},
+                      16,
+                      "is32",
+                      {{15, 15, {9, 7, 5, 255}}}},
+        RunLengthCase{"templateBrightnessIsOpacity",
+                      greyTemplate(),
+                      18,
+                      "icsb",
+                      {{0, 0, {0, 0, 0, 255}}, {17, 17, {0, 0, 0, 0}}}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ICNSReader, ChunkOfLengthEightIsCorruptAndReadingGoesOn) {
   CapturingSink sink;

@@ -165,60 +165,105 @@ TEST(ICOReader, ZeroWidthByteIsTheNumber256) {
   EXPECT_EQ(reader->elements[0]->icoHeader->width, 256);
 }
 
-TEST(ICOReader, TwentyFourBitEntryIsBlank) {
-  ByteWriter entry = bitmapHeader(8, 16, 24);
-  entry.bytes(Bytes(8 * 8 * 3, 0xEE));
-  const IconPicturePtr picture = readSingle(icoFile(entry.release(), 8, 8, 0, 24));
-  ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->width(), 8);
-  EXPECT_EQ(picture->bitmap.pixel(4, 4), (gfx::Rgba8{0, 0, 0, 0}));
+// Bitmap entries of every depth below 32 bits, hand-built: rows bottom first, padded to four
+// bytes, an AND mask after the colours (1 marks a transparent pixel).
+struct Probe {
+  int x, row;
+  gfx::Rgba8 colour;
+  const char* why = "";
+};
+struct DepthCase {
+  const char* name;
+  std::uint8_t width, height, colorCount;
+  int bitCount;
+  Bytes (*entry)();
+  std::vector<Probe> probes;
+};
+
+class ICODepth : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(ICODepth, DecodesPaletteIndexesAndMask) {
+  const DepthCase& c = GetParam();
+  const IconPicturePtr p =
+      readSingle(icoFile(c.entry(), c.width, c.height, c.colorCount, std::uint16_t(c.bitCount)));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->width(), c.width);
+  for (const Probe& probe : c.probes)
+    EXPECT_EQ(p->bitmap.pixel(probe.x, probe.row), probe.colour)
+        << "x=" << probe.x << " row=" << probe.row << " " << probe.why;
 }
 
-TEST(ICOReader, EightBitPaletteAndMask) {
-  ByteWriter entry = bitmapHeader(6, 4, 8); // 6 x 2; rows padded to 8 bytes
-  for (int i = 0; i < 256; ++i)
-    entry.bytes(Bytes{std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(255 - i), 0});
-  entry.bytes(Bytes{1, 2, 3, 4, 5, 6, 0xEE, 0xEE}); // bottom row
-  entry.bytes(Bytes{10, 20, 30, 40, 50, 60, 0xEE, 0xEE});
-  entry.bytes(Bytes{0b00000100, 0, 0, 0}); // bottom row: pixel 5 transparent
-  entry.bytes(Bytes{0b10000000, 0, 0, 0}); // top row: pixel 0 transparent
-  const IconPicturePtr p = readSingle(icoFile(entry.release(), 6, 2, 0, 8));
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->bitmap.pixel(0, 1), (gfx::Rgba8{254, 2, 1, 255})) << "palette 1: B, G, R";
-  EXPECT_EQ(p->bitmap.pixel(4, 1), (gfx::Rgba8{250, 10, 5, 255}));
-  EXPECT_EQ(p->bitmap.pixel(5, 1), (gfx::Rgba8{0, 0, 0, 0}));
-  EXPECT_EQ(p->bitmap.pixel(0, 0), (gfx::Rgba8{0, 0, 0, 0}));
-  EXPECT_EQ(p->bitmap.pixel(1, 0), (gfx::Rgba8{235, 40, 20, 255}));
-}
-
-TEST(ICOReader, FourBitIndexesBeyondThePaletteAreTransparentBlack) {
-  ByteWriter entry = bitmapHeader(4, 4, 4); // 4 x 2, two palette entries
-  entry.bytes(Bytes{0, 0, 255, 0, 0, 255, 0, 0});
-  entry.bytes(Bytes{0x01, 0x10, 0, 0}); // bottom: 0, 1, 1, 0
-  entry.bytes(Bytes{0x0F, 0x21, 0, 0}); // top: 0, 15, 2, 1
-  entry.bytes(Bytes(8, 0));             // AND mask: all opaque
-  const IconPicturePtr p = readSingle(icoFile(entry.release(), 4, 2, 2, 4));
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->bitmap.pixel(0, 1), (gfx::Rgba8{255, 0, 0, 255}));
-  EXPECT_EQ(p->bitmap.pixel(1, 1), (gfx::Rgba8{0, 255, 0, 255}));
-  EXPECT_EQ(p->bitmap.pixel(1, 0), (gfx::Rgba8{0, 0, 0, 0}));
-  EXPECT_EQ(p->bitmap.pixel(2, 0), (gfx::Rgba8{0, 0, 0, 0}));
-  EXPECT_EQ(p->bitmap.pixel(3, 0), (gfx::Rgba8{0, 255, 0, 255}));
-}
-
-TEST(ICOReader, OneBitPlaneIsOpaqueBlackAndWhite) {
-  ByteWriter entry = bitmapHeader(24, 4, 1);        // 24 x 2: 3 bytes a row, 1 byte padding
-  entry.bytes(Bytes{0xFF, 0, 0xFF, 0, 0, 0, 0, 0}); // two palette entries, not used
-  entry.bytes(Bytes{0x80, 0x00, 0x01, 0xAA});       // bottom row
-  entry.bytes(Bytes{0x00, 0xFF, 0x00, 0xAA});
-  const IconPicturePtr p = readSingle(icoFile(entry.release(), 24, 2, 2, 1));
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->bitmap.pixel(0, 1), (gfx::Rgba8{255, 255, 255, 255}));
-  EXPECT_EQ(p->bitmap.pixel(1, 1), (gfx::Rgba8{0, 0, 0, 255}));
-  EXPECT_EQ(p->bitmap.pixel(23, 1), (gfx::Rgba8{255, 255, 255, 255}));
-  EXPECT_EQ(p->bitmap.pixel(8, 0), (gfx::Rgba8{255, 255, 255, 255}));
-  EXPECT_EQ(p->bitmap.pixel(16, 0), (gfx::Rgba8{0, 0, 0, 255}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ICODepth,
+    ::testing::Values(
+        DepthCase{"twentyFourBitsIsBlank",
+                  8,
+                  8,
+                  0,
+                  24,
+                  [] {
+                    ByteWriter entry = bitmapHeader(8, 16, 24);
+                    entry.bytes(Bytes(8 * 8 * 3, 0xEE));
+                    return entry.release();
+                  },
+                  {{4, 4, {0, 0, 0, 0}, "24-bit entries are not read"}}},
+        DepthCase{
+            "eightBitPaletteAndMask",
+            6,
+            2,
+            0,
+            8,
+            [] {
+              ByteWriter entry = bitmapHeader(6, 4, 8); // rows padded to 8 bytes
+              for (int i = 0; i < 256; ++i)
+                entry.bytes(Bytes{std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(255 - i), 0});
+              entry.bytes(Bytes{1, 2, 3, 4, 5, 6, 0xEE, 0xEE}); // bottom row
+              entry.bytes(Bytes{10, 20, 30, 40, 50, 60, 0xEE, 0xEE});
+              entry.bytes(Bytes{0b00000100, 0, 0, 0}); // bottom row: pixel 5 transparent
+              entry.bytes(Bytes{0b10000000, 0, 0, 0}); // top row: pixel 0 transparent
+              return entry.release();
+            },
+            {{0, 1, {254, 2, 1, 255}, "palette 1: B, G, R"},
+             {4, 1, {250, 10, 5, 255}},
+             {5, 1, {0, 0, 0, 0}, "masked"},
+             {0, 0, {0, 0, 0, 0}, "masked"},
+             {1, 0, {235, 40, 20, 255}}}},
+        DepthCase{"fourBitIndexesBeyondThePaletteAreTransparentBlack",
+                  4,
+                  2,
+                  2,
+                  4,
+                  [] {
+                    ByteWriter entry = bitmapHeader(4, 4, 4); // two palette entries
+                    entry.bytes(Bytes{0, 0, 255, 0, 0, 255, 0, 0});
+                    entry.bytes(Bytes{0x01, 0x10, 0, 0}); // bottom: 0, 1, 1, 0
+                    entry.bytes(Bytes{0x0F, 0x21, 0, 0}); // top: 0, 15, 2, 1
+                    entry.bytes(Bytes(8, 0));             // AND mask: all opaque
+                    return entry.release();
+                  },
+                  {{0, 1, {255, 0, 0, 255}},
+                   {1, 1, {0, 255, 0, 255}},
+                   {1, 0, {0, 0, 0, 0}, "index 15 is beyond the palette"},
+                   {2, 0, {0, 0, 0, 0}, "index 2 is beyond the palette"},
+                   {3, 0, {0, 255, 0, 255}}}},
+        DepthCase{"oneBitPlaneIsOpaqueBlackAndWhite",
+                  24,
+                  2,
+                  2,
+                  1,
+                  [] {
+                    ByteWriter entry = bitmapHeader(24, 4, 1);        // 3 bytes a row, 1 of padding
+                    entry.bytes(Bytes{0xFF, 0, 0xFF, 0, 0, 0, 0, 0}); // palette, not used
+                    entry.bytes(Bytes{0x80, 0x00, 0x01, 0xAA});       // bottom row
+                    entry.bytes(Bytes{0x00, 0xFF, 0x00, 0xAA});
+                    return entry.release();
+                  },
+                  {{0, 1, {255, 255, 255, 255}},
+                   {1, 1, {0, 0, 0, 255}},
+                   {23, 1, {255, 255, 255, 255}},
+                   {8, 0, {255, 255, 255, 255}},
+                   {16, 0, {0, 0, 0, 255}}}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ICOReader, ThirtyTwoBitEntryWithoutAndMaskIsAccepted) {
   iconWriter writer;

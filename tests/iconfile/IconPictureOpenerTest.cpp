@@ -1,6 +1,5 @@
-#include "iconfile/iconPictureOpener.h"
 #include "IconTestSupport.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@ using namespace icontest;
 namespace {
 
 TEST(IconPictureOpener, OpenReadsEverySizeOfIconFiles) {
-  registerIconFileOpeners();
   const DKPicturePtr icns = DKPicture::open(dataPath("png2icns.icns"));
   ASSERT_TRUE(icns && icns->isValid());
   EXPECT_EQ(icns->availableSizes(),

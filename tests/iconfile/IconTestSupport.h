@@ -1,7 +1,7 @@
 #pragma once
 
+#include "codec/ImageCodec.h"
 #include "iconfile/IconPicture.h"
-#include "render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -25,12 +25,12 @@ TEST(IRFiller, ConstructorStoresOnlyWhatIsGiven) {
   EXPECT_EQ(gradient.value("secondaryColor"), Value("0 0 1 1"));
 }
 
-TEST(IRFiller, ClearingAColourRemovesTheKeyAndDropsTheGradient) {
+// The key goes with the colour (EmptyValueWrite); the gradient built from it goes too.
+TEST(IRFiller, ClearingAColourDropsTheGradient) {
   IRFiller fill("g", "g", IRKeys::fillType::linearGradient, RGBAColor{1, 0, 0, 1},
                 RGBAColor{0, 0, 1, 1}, 90);
   fill.CGGradientCache = std::make_shared<CGGradient>();
   fill.setSecondaryColor(std::nullopt);
-  EXPECT_FALSE(fill.dictionaryValue()->hasKey("secondaryColor"));
   EXPECT_FALSE(fill.secondaryColor());
   EXPECT_EQ(fill.CGGradientCache, nullptr);
 }

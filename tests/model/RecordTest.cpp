@@ -88,10 +88,10 @@ TEST(dictionaryWrapper, CloneSharesDirectDictionariesButNotArrays) {
   EXPECT_EQ(copy->value("array").asArray()->front()->value("ID"), Value("e"));
 }
 
-TEST(dictionaryWrapper, ImageNameWriteOfEmptyRemovesTheKey) {
+// The key goes with an empty image name (EmptyValueWrite); an empty name is kept.
+TEST(dictionaryWrapper, WithoutAnImageNameThereIsNoIconButAnEmptyNameIsStored) {
   dictionaryWrapper record({{"ID", "r"}, {"imageName", "APPL"}});
   record.setImageName("");
-  EXPECT_FALSE(record.dictionaryValue()->hasKey("imageName"));
   EXPECT_EQ(record.displayIcon(), nullptr);
   record.setName("");
   EXPECT_EQ(record.value("name"), Value("")) << "an empty name is stored";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 struct MergeCase {
@@ -62,13 +64,58 @@ TEST(undoController, DifferentKeysOrRecordsNeverMerge) {
   EXPECT_EQ(f.undo->undoSteps().size(), 3u);
 }
 
-TEST(undoController, StoredItemsNeverMergeWithLaterWrites) {
+// Only a stream of setValue calls merges: a step recorded any other way (a stored item, a step
+// of several items, a step undone and redone) is never extended by a later write. Every case
+// runs within one second, where writes of one key would merge.
+struct NoMergeCase {
+  const char* what;
+  std::function<void(StackFixture&, IRTargetLayer&)> before; // then setValue("opacity", 0.9)
+  size_t expectedSteps;
+};
+
+class NeverMerged : public ::testing::TestWithParam<NoMergeCase> {};
+
+TEST_P(NeverMerged, AWriteAfterItIsAStepOfItsOwn) {
   StackFixture f(1);
   auto layer = f.target->layer(0);
-  layer->storeUndo("opacity", 0.3);
-  layer->setValue("opacity", 0.5);
-  EXPECT_EQ(f.undo->undoSteps().size(), 2u) << "a stored item is not a setValue stream";
+  GetParam().before(f, *layer);
+  f.now += 30;
+  layer->setValue("opacity", 0.9);
+  EXPECT_EQ(f.undo->undoSteps().size(), GetParam().expectedSteps) << GetParam().what;
+  EXPECT_EQ(f.undo->undoSteps().back().size(), 1u);
+  EXPECT_EQ(f.undo->undoSteps().back().front().key, "opacity");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, NeverMerged,
+    ::testing::Values(NoMergeCase{"a stored item",
+                                  [](StackFixture&, IRTargetLayer& layer) {
+                                    layer.storeUndo("opacity", 0.3);
+                                  },
+                                  2},
+                      NoMergeCase{"a stored item after a write of another key",
+                                  [](StackFixture& f, IRTargetLayer& layer) {
+                                    layer.setValue("scale", 0.5);
+                                    f.now += 30;
+                                    layer.storeUndo("opacity", 0.3);
+                                  },
+                                  3},
+                      NoMergeCase{"a step of several items",
+                                  [](StackFixture& f, IRTargetLayer& layer) {
+                                    layer.setValue("scale", 0.5);
+                                    f.undo->addUndo({undoItem{layer.path(), "opacity", Value()},
+                                                     undoItem{layer.path(), "scale", Value()}});
+                                  },
+                                  3},
+                      NoMergeCase{"a write undone back to",
+                                  [](StackFixture& f, IRTargetLayer& layer) {
+                                    layer.setValue("opacity", 0.5);
+                                    f.now += 30;
+                                    layer.setValue("scale", 0.5);
+                                    f.undo->performUndo();
+                                  },
+                                  2}),
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(undoController, ANewStepEmptiesTheRedoStackAndReportsChanges) {
   StackFixture f(1);

@@ -2,14 +2,13 @@
 // three context kinds and masks made from grey images.
 
 #include "PixelProbe.h"
-#include "render/BitmapEnlarge.h"
+#include "gfx/BitmapEnlarge.h"
 
 #include <algorithm>
 #include <optional>
 
 using gfx::Bitmap;
 using gfx::BitmapKind;
-using gfx::ErrorCode;
 using gfx::Graphics;
 using gfx::PixelFormat;
 using gfx::Rgba8;
@@ -29,8 +28,8 @@ class SizeCap : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeCap, BitmapsAndContextsRefuseBadSizes) {
   const SizeCase& c = GetParam();
-  const gfx::Result<Bitmap> bitmap = Bitmap::create(c.width, c.height);
-  const gfx::Result<Graphics> context = Graphics::create(c.width, c.height);
+  const Result<Bitmap> bitmap = Bitmap::create(c.width, c.height);
+  const Result<Graphics> context = Graphics::create(c.width, c.height);
   ASSERT_EQ(bitmap.ok(), !c.error);
   ASSERT_EQ(context.ok(), !c.error);
   if (c.error) {
@@ -92,9 +91,9 @@ TEST(Bitmap, CairoSurfaceRoundTripIsExact) {
           const Rgba8 p = b.pixel(x, y);
           b.setPixel(x, y, {std::min(p.r, p.a), std::min(p.g, p.a), std::min(p.b, p.a), p.a});
         }
-    const gfx::Result<gfx::CairoSurface> surface = b.toCairoSurface();
+    const Result<gfx::CairoSurface> surface = b.toCairoSurface();
     ASSERT_TRUE(surface.ok());
-    const gfx::Result<Bitmap> back = Bitmap::fromCairoSurface(surface->get(), format);
+    const Result<Bitmap> back = Bitmap::fromCairoSurface(surface->get(), format);
     ASSERT_TRUE(back.ok());
     EXPECT_TRUE(
         std::equal(b.bytes().begin(), b.bytes().end(), back->bytes().begin(), back->bytes().end()))
@@ -133,8 +132,8 @@ TEST(EnlargeBicubic, OnlyEnlargesAndKeepsGreyBitmapsGrey) {
   ASSERT_TRUE(big);
   EXPECT_EQ(big->format(), gfx::PixelFormat::Grey8);
   EXPECT_EQ(big->bytes()[40], 200) << "a flat picture stays flat";
-  EXPECT_EQ(gfx::enlargeBicubic(*grey, 2, 9).error().code, gfx::ErrorCode::BadLength);
-  EXPECT_EQ(gfx::enlargeBicubic(gfx::Bitmap(), 4, 4).error().code, gfx::ErrorCode::BadLength);
+  EXPECT_EQ(gfx::enlargeBicubic(*grey, 2, 9).error().code, ErrorCode::BadLength);
+  EXPECT_EQ(gfx::enlargeBicubic(gfx::Bitmap(), 4, 4).error().code, ErrorCode::BadLength);
 }
 
 TEST(Snapshot, CopiesThePixelsAtThatMoment) {
@@ -185,7 +184,7 @@ TEST(ImageMask, FromAnInvertedGreyContextBlocksWhereArtworkWasOpaque) {
   grey.fillRect({0, 0, 4, 8}, rgba(0, 0, 0)); // opaque black artwork on the left
   grey.setBlendMode(gfx::BlendMode::Difference);
   grey.fillRect({0, 0, 8, 8}, rgba(255, 255, 255));
-  const gfx::Result<gfx::ImageMask> mask = gfx::ImageMask::fromGrey(pixelsOf(grey));
+  const Result<gfx::ImageMask> mask = gfx::ImageMask::fromGrey(pixelsOf(grey));
   ASSERT_TRUE(mask.ok());
 
   Graphics g = makeGraphics(8, 8);
@@ -197,7 +196,7 @@ TEST(ImageMask, FromAnInvertedGreyContextBlocksWhereArtworkWasOpaque) {
 }
 
 TEST(ImageMask, OnlyGreyImagesMakeMasks) {
-  const gfx::Result<gfx::ImageMask> mask = gfx::ImageMask::fromGrey(*Bitmap::create(2, 2));
+  const Result<gfx::ImageMask> mask = gfx::ImageMask::fromGrey(*Bitmap::create(2, 2));
   ASSERT_FALSE(mask.ok());
   EXPECT_EQ(mask.error().code, ErrorCode::Unsupported);
 }

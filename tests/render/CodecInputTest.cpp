@@ -17,7 +17,6 @@
 
 using gfx::Bitmap;
 using gfx::ByteBuffer;
-using gfx::ErrorCode;
 using gfx::ImageFormat;
 using gfx::Rgba8;
 
@@ -26,7 +25,7 @@ namespace {
 enum class Kind { png, tiff, jpeg };
 
 // The first page of any supported file, or its error.
-gfx::Result<gfx::DecodedImage> decodeAny(Kind kind, std::span<const std::uint8_t> bytes) {
+Result<gfx::DecodedImage> decodeAny(Kind kind, std::span<const std::uint8_t> bytes) {
   switch (kind) {
   case Kind::png:
     return gfx::decodePNG(bytes);
@@ -60,7 +59,7 @@ TEST_P(Fixture, DecodesTheKnownPicture) {
   const FixtureCase& c = GetParam();
   const ByteBuffer bytes = readFileBytes(renderDataPath(std::string("codec/") + c.file));
   const auto decoded = decodeAny(c.kind, bytes);
-  ASSERT_TRUE(decoded.ok()) << gfx::errorCodeName(decoded.error().code);
+  ASSERT_TRUE(decoded.ok()) << errorCodeName(decoded.error().code);
   const Bitmap& b = decoded->bitmap;
   ASSERT_EQ(b.width(), 3);
   ASSERT_EQ(b.height(), 2);
@@ -253,7 +252,7 @@ TEST_P(Corrupt, GivesTheExpectedError) {
   const CorruptCase& c = GetParam();
   const auto decoded = decodeAny(c.kind, c.bytes);
   ASSERT_FALSE(decoded.ok());
-  EXPECT_EQ(decoded.error().code, c.expected) << gfx::errorCodeName(decoded.error().code);
+  EXPECT_EQ(decoded.error().code, c.expected) << errorCodeName(decoded.error().code);
 }
 
 ByteBuffer withByte(ByteBuffer b, std::size_t at, std::uint8_t value) {

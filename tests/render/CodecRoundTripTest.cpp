@@ -16,7 +16,6 @@
 
 using gfx::Bitmap;
 using gfx::ByteBuffer;
-using gfx::ErrorCode;
 using gfx::Rgba8;
 
 namespace {
@@ -72,7 +71,7 @@ TEST_P(LosslessRoundTrip, PNGKeepsEveryPremultipliedPixel) {
   const auto png = gfx::encodePNG(original);
   ASSERT_TRUE(png.ok());
   const auto decoded = gfx::decodePNG(*png);
-  ASSERT_TRUE(decoded.ok()) << gfx::errorCodeName(decoded.error().code);
+  ASSERT_TRUE(decoded.ok()) << errorCodeName(decoded.error().code);
   EXPECT_TRUE(sameBitmap(decoded->bitmap, original));
 }
 
@@ -85,7 +84,7 @@ TEST_P(LosslessRoundTrip, TIFFKeepsEveryPixelWithAndWithoutLZW) {
     const auto tiff = gfx::encodeTIFF(std::span(&original, 1), options);
     ASSERT_TRUE(tiff.ok());
     const auto pages = gfx::decodeTIFF(*tiff);
-    ASSERT_TRUE(pages.ok()) << gfx::errorCodeName(pages.error().code);
+    ASSERT_TRUE(pages.ok()) << errorCodeName(pages.error().code);
     ASSERT_EQ(pages->size(), 1u);
     EXPECT_TRUE(sameBitmap(pages->front().bitmap, original)) << "lzw " << lzw;
   }

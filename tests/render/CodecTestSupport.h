@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/Bitmap.h"
-#include "render/ImageCodec.h"
+#include "codec/ImageCodec.h"
+#include "gfx/Bitmap.h"
 
 #include <cstdint>
 #include <fstream>

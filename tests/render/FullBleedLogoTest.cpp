@@ -9,7 +9,8 @@
 #include "model/IRLayerFixedImage.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
 #include <cairo.h>
@@ -168,11 +169,11 @@ protected:
         std::make_shared<IRTargetDescription>(IRKeys::clone(s.target->dictionaryValue()), false);
     wearer->setParent(s.icon);
     wearer->applyStyle(*s.style);
-    auto options = document.prepareOptions(IRKeys::renderingMode::build,
-                                           {0, 0, double(size), double(size)}, 72);
+    auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
+                                              {0, 0, double(size), double(size)}, 72);
     options->target = wearer;
     gfx::Graphics g = makeGraphics(size, size);
-    IRDocument::drawIcon(g, *options);
+    IRRenderer::drawIcon(g, *options);
     return pixelsOf(g);
   }
 

@@ -3,7 +3,8 @@
 #include "model/IRApplicationPatcher.h"
 #include "model/IRLayerFixedImage.h"
 #include "model/IRUserImageLayer.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,14 @@ TEST_P(ImageBox, PicturesFitTheirBoxAndResizingKeepsTheLimitingSide) {
   auto layer =
       addImage(f, flatPicture(c.pictureWidth, c.pictureHeight, {255, 0, 0, 255}), {{"scale", 0.5}});
   const gfx::Bitmap pixels = f.render(1024, 1024);
-  EXPECT_EQ(layer->contentRect(0, 0, 1024, 1024), c.expectedBox);
+  EXPECT_EQ(IRRenderer::contentRect(*layer, 0, 0, 1024, 1024), c.expectedBox);
   const IRRect& b = c.expectedBox;
   EXPECT_RGBA_NEAR(pixels, int(b.x) + 2, int(b.y) + 2, kRed, 1);
   EXPECT_RGBA_NEAR(pixels, int(b.x + b.width) - 2, int(b.y + b.height) - 2, kRed, 1);
   EXPECT_RGBA_NEAR(pixels, int(b.x) - 2, int(b.y) + 2, kClear, 0);
   EXPECT_RGBA_NEAR(pixels, int(b.x) + 2, int(b.y) - 2, kClear, 0);
 
-  layer->setContentRect(c.resizedTo, {0, 0, 1024, 1024});
+  IRRenderer::setContentRect(*layer, c.resizedTo, {0, 0, 1024, 1024});
   EXPECT_DOUBLE_EQ(layer->layerScale(), c.expectedScale);
 }
 
@@ -155,11 +156,11 @@ TEST(FixedImageLayer, ArtworkFillsTheIconAreaAndMissingArtworkDrawsNothing) {
 TEST(DocumentRendering, RenderIconToPictureHasTheAreaSizeAndResolution) {
   IRDocument document;
   document.newFile();
-  auto options = document.prepareOptions(Mode::build, {0, 0, 256, 256}, 144);
-  const auto picture = IRDocument::renderIconToPicture(*options);
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->maximumPixelSize(), (DKPixelSize{256, 256}));
-  EXPECT_EQ(picture->resolution(), (gfx::ImageResolution{144, 144}));
+  auto options = IRRenderer::prepareOptions(document, Mode::build, {0, 0, 256, 256}, 144);
+  const auto picture = IRRenderer::renderIconToPicture(*options);
+  ASSERT_TRUE(picture) << picture.error().text();
+  EXPECT_EQ((*picture)->maximumPixelSize(), (DKPixelSize{256, 256}));
+  EXPECT_EQ((*picture)->resolution(), (gfx::ImageResolution{144, 144}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "PixelProbe.h"
 
-#include "render/ImageMask.h"
+#include "gfx/ImageMask.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "PictureTestSupport.h"
 #include "PixelProbe.h"
-#include "render/DensityKit.h"
+#include "picture/DensityKit.h"
 
 #include <algorithm>
 #include <thread>
@@ -130,9 +130,11 @@ TEST(HostReps, ConcurrentRequestsKeepOneRenderingPerSize) {
     t.join();
   EXPECT_EQ(picture->hostRepKeys(), (std::vector<std::string>{"50x50"}));
   const auto kept = picture->getMatchingHostRep(50, 50);
-  for (const auto& g : got)
+  // Whoever rendered first, every caller gets the one rendering kept.
+  for (const auto& g : got) {
     ASSERT_TRUE(g && g->width() == 50);
-  EXPECT_TRUE(std::count(got.begin(), got.end(), kept) >= 1);
+    EXPECT_EQ(g, kept);
+  }
 }
 
 TEST(Vector, ASixteenPointSVGIsSharpAt512Pixels) {
@@ -168,14 +170,12 @@ struct ScalingCase {
 
 class ScalingMode : public ::testing::TestWithParam<ScalingCase> {};
 
-TEST_P(ScalingMode, InterpolationFollowsTheModuleSetting) {
+TEST_P(ScalingMode, InterpolationFollowsTheCallersScalingMode) {
   Bitmap b = solidBitmap(2, 1, {0, 0, 0, 255});
   b.setPixel(1, 0, {255, 255, 255, 255});
   const DKPicturePtr picture = DKPicture::initWithCGImageRef(b);
-  DensityKit::scalingMode = GetParam().mode;
   gfx::Graphics g = makeGraphics(8, 1);
-  picture->drawInRect(g, {0, 0, 8, 1});
-  DensityKit::scalingMode = 0;
+  picture->drawInRect(g, {0, 0, 8, 1}, nullptr, 1.0, GetParam().mode);
   const Rgba8 nearEdge = pixelsOf(g).pixel(3, 0);
   if (GetParam().blended)
     EXPECT_TRUE(nearEdge.r > 0 && nearEdge.r < 255) << int(nearEdge.r);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ScalingMode,
                                            ScalingCase{3, true}));
 
 // A 4 x 1 picture, black, white, black, white, enlarged 64 times across 256 pixels: in high
-// quality (the module's mode or the context's) it rises and falls in small steps; with no
+// quality (the caller's scaling mode or the context's) it rises and falls in small steps; with no
 // interpolation it jumps from black to white.
 struct EnlargeCase {
   int scalingMode;
@@ -206,9 +206,7 @@ TEST_P(Enlargement, SmallBitmapsAreEnlargedSmoothlyUnlessNoInterpolationIsAsked)
   const DKPicturePtr picture = DKPicture::initWithCGImageRef(b);
   gfx::Graphics g = makeGraphics(256, 4);
   g.setInterpolationQuality(c.context);
-  DensityKit::scalingMode = c.scalingMode;
-  picture->drawInRect(g, {0, 0, 256, 4});
-  DensityKit::scalingMode = 0;
+  picture->drawInRect(g, {0, 0, 256, 4}, nullptr, 1.0, c.scalingMode);
   const Bitmap pixels = pixelsOf(g);
   int largest = 0;
   for (int x = 1; x < 256; ++x)

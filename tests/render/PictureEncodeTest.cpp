@@ -3,7 +3,7 @@
 
 #include "PictureTestSupport.h"
 #include "PixelProbe.h"
-#include "render/DensityKit4.h"
+#include "picture/DensityKit4.h"
 #include "support/CapturingSink.h"
 
 #include <tiffio.h>

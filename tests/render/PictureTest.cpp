@@ -50,10 +50,9 @@ TEST(PictureConstruction, MissingImagesAreLoggedAndLeaveThePictureInvalid) {
   EXPECT_FALSE(fromNothing.isValid());
   EXPECT_FALSE(fromNil.isValid());
   EXPECT_FALSE(fromNil.pictureValue().has_value());
-  EXPECT_EQ(sink.lines(),
-            (std::vector<std::string>{
-                "DensityKit.DKPicture.constructor no Normal Resolution image.",
-                "DensityKit.DKPicture.Constructor was given an incorrect pointer of NIL"}));
+  EXPECT_EQ(sink.lines(), (std::vector<std::string>{
+                              "DKPicture.constructor no Normal Resolution image.",
+                              "DKPicture.Constructor was given an incorrect pointer of NIL"}));
 }
 
 TEST(PictureConstruction, FromABitmapAndFromASize) {
@@ -222,7 +221,7 @@ TEST_F(GridDrawings, ADrawingOfTheWrongSizeIsLoggedAndLeftOut) {
   const DKPicturePtr picture = DKPicture::imageNamed("odd");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->availableSizes(), sizes({{1024, 1024}}));
-  EXPECT_EQ(sink.lines(), (std::vector<std::string>{"DensityKit.imageNamed \"" +
+  EXPECT_EQ(sink.lines(), (std::vector<std::string>{"DKPicture.imageNamed \"" +
                                                     (temp.path() / "artwork/16/odd.svg").string() +
                                                     "\" is not a drawing of 16 pixels."}));
 }
@@ -245,9 +244,9 @@ TEST(CoreTypesIcon, LogsAMissingFileAndAMissingFolder) {
   EXPECT_EQ(DKPicture::coreTypesIcon("SidebariMac.icns"), nullptr);
   DKPicture::setResourceFolder({});
   EXPECT_EQ(sink.lines(), (std::vector<std::string>{
-                              "DensityKit.coreTypesIcon \"" + std::string(SIGIL_TEST_DATA_DIR) +
+                              "DKPicture.coreTypesIcon \"" + std::string(SIGIL_TEST_DATA_DIR) +
                                   "/render/artwork/Nothing.icns\" was not found.",
-                              "DensityKit.coreTypesIcon Core Types resources were not "
+                              "DKPicture.coreTypesIcon Core Types resources were not "
                               "found."}));
 }
 
@@ -296,7 +295,8 @@ TEST(OpenFile, RegisteredOpenersReadTheirFormats) {
   TempFolder temp;
   const auto path = temp.path() / "icon.icns";
   writeBytes(path, {'i', 'c', 'n', 's', 0, 0, 0, 8});
-  EXPECT_EQ(DKPicture::open(path.string()), nullptr);
+  // A program that forgot installCoreServices must not take an icon file for a broken one.
+  EXPECT_THROW(DKPicture::open(path.string()), std::logic_error);
   std::string seenPath;
   DKPicture::registerOpener(gfx::ImageFormat::icns,
                             [&](std::span<const std::uint8_t> bytes, const std::string& p) {
@@ -312,7 +312,7 @@ TEST(OpenFile, RegisteredOpenersReadTheirFormats) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(seenPath, path.string());
   EXPECT_EQ(picture->availableSizes().size(), 2u);
-  EXPECT_EQ(DKPicture::open(path.string()), nullptr) << "the opener was removed";
+  EXPECT_THROW(DKPicture::open(path.string()), std::logic_error) << "the opener was removed";
 }
 
 // --- Geometry.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CodecTestSupport.h"
-#include "render/DKPicture.h"
-#include "render/DensityKit4.h"
+#include "picture/DKPicture.h"
+#include "picture/DensityKit4.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/Bitmap.h"
-#include "render/graphics.h"
+#include "gfx/Bitmap.h"
+#include "gfx/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ inline ::testing::AssertionResult rgbaNear(const gfx::Bitmap& bitmap, int x, int
 
 // A snapshot that must succeed.
 inline gfx::Bitmap pixelsOf(const gfx::Graphics& g) {
-  gfx::Result<gfx::Bitmap> b = g.snapshot();
+  Result<gfx::Bitmap> b = g.snapshot();
   if (!b)
     throw std::runtime_error("snapshot failed");
   return std::move(*b);
@@ -45,7 +45,7 @@ inline gfx::Bitmap pixelsOf(const gfx::Graphics& g) {
 
 inline gfx::Graphics makeGraphics(int width, int height,
                                   gfx::BitmapKind kind = gfx::BitmapKind::RgbaPremultiplied) {
-  gfx::Result<gfx::Graphics> g = gfx::Graphics::create(width, height, kind);
+  Result<gfx::Graphics> g = gfx::Graphics::create(width, height, kind);
   if (!g)
     throw std::runtime_error("Graphics.create failed");
   return std::move(*g);

@@ -7,6 +7,7 @@
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
 #include <cstdlib>
@@ -22,11 +23,13 @@ inline const bool kTestFontsConfigured = [] {
   return true;
 }();
 
-// One icon whose first target is drawn; fills, images and shared texts of its own.
+// One icon whose first target is drawn, in a document of its own: the fills, images and shared
+// texts are the document's, and options come from IRRenderer::prepareOptions as the program's.
 struct RenderFixture {
-  IRStyleSheet sheet;
-  IRImageStore images;
-  DictionaryPtr labels = Dictionary::make();
+  IRDocument document;
+  IRStyleSheet& sheet = document.styleSheet;
+  IRImageStore& images = document.imageStore;
+  DictionaryPtr& labels = document.sharedLabelSettings;
   std::shared_ptr<IRIconDescription> icon;
   std::shared_ptr<IRTargetDescription> target;
   std::shared_ptr<IRRenderingOptions> lastOptions;
@@ -39,6 +42,8 @@ struct RenderFixture {
                           {"targets", DictionaryArray{Dictionary::make(
                                           {{"ID", targetID}, {"type", std::int64_t(type)}})}}}),
         false);
+    document.listIcons({icon});
+    document.selectIcon(icon);
     target = icon->target(0);
   }
 
@@ -66,14 +71,8 @@ struct RenderFixture {
 
   std::shared_ptr<IRRenderingOptions>
   options(int width, int height, IRKeys::renderingMode mode = IRKeys::renderingMode::build) {
-    auto o = std::make_shared<IRRenderingOptions>();
-    o->mode = mode;
+    auto o = IRRenderer::prepareOptions(document, mode, {0, 0, double(width), double(height)}, 72);
     o->target = target;
-    o->styleSheet = &sheet;
-    o->images = &images;
-    o->sharedLabelSettings = labels;
-    o->iconArea = {0, 0, double(width), double(height)};
-    o->applicationIcon = icon->allTargets();
     return o;
   }
 
@@ -85,7 +84,7 @@ struct RenderFixture {
 
   static gfx::Bitmap renderWith(IRRenderingOptions& o, int width, int height) {
     gfx::Graphics g = makeGraphics(width, height);
-    IRDocument::drawIcon(g, o);
+    IRRenderer::drawIcon(g, o);
     return pixelsOf(g);
   }
 };

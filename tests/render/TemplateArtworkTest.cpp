@@ -3,8 +3,8 @@
 
 #include "model/IRLayerFixedImage.h"
 #include "model/IRTargetStyle.h"
-#include "render/DKPicture.h"
-#include "render/pictureLookups.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,6 @@ TemplateArtwork templateArtwork() {
 }
 
 TEST(TemplateArtwork, EveryNameTheTemplatesUseResolvesToAPicture) {
-  registerPictureLookups();
   const TemplateArtwork artwork = templateArtwork();
   EXPECT_GE(artwork.pictures.size(), 19u);
   for (const std::string& name : artwork.pictures)
@@ -113,7 +112,7 @@ TEST(TemplateArtwork, AUserImageLandsOnlyWhereTheMaskLetsPaintThrough) {
 
 TEST(FillSwatch, MenuIconIsTwelvePointsWithADoubleDensityRepresentation) {
   IRFiller fill("f", "f", IRKeys::fillType::solid, RGBAColor{1, 0, 0, 1});
-  const auto icon = fill.menuIcon();
+  const auto icon = IRRenderer::menuIcon(fill);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->width(), 12);
   EXPECT_EQ(icon->height(), 12);

@@ -1,6 +1,7 @@
 #include "RenderFixture.h"
 
 #include "model/IRTextLayer.h"
+#include "render/IRRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,18 @@ TEST(TextLayer, SizeFollowsTheIconHeightAndCentreFollowsThePlacement) {
   EXPECT_LE(painted.right, int(T.x + T.width) + 2);
   EXPECT_GE(painted.top, int(T.y) - 2);
   EXPECT_LE(painted.bottom, int(T.y + T.height) + 2);
-  EXPECT_EQ(pixels.pixel((painted.left + painted.right) / 2, painted.bottom - 5).r > 0 ||
-                pixels.pixel(painted.left + 10, (painted.top + painted.bottom) / 2).r > 0,
-            true)
-      << "the glyphs are painted with the fill";
+  // Every painted pixel is the fill's red, and the glyphs cover a good part of their box.
+  int covered = 0;
+  for (int y = int(T.y); y < int(T.y + T.height); ++y)
+    for (int x = int(T.x); x < int(T.x + T.width); ++x) {
+      const gfx::Rgba8 c = pixels.unpremultipliedPixel(x, y);
+      if (c.a == 0)
+        continue;
+      ++covered;
+      ASSERT_TRUE(c.r >= 254 && c.g <= 1 && c.b <= 1)
+          << "x=" << x << " y=" << y << " is " << c << ", not the fill's red";
+    }
+  EXPECT_GT(covered, int(T.width * T.height * 0.15)) << "too little of the label is painted";
 }
 
 struct ReadabilityCase {
@@ -149,7 +158,7 @@ TEST_P(SmallLabel, EveryLetterKeepsInkInEachOfItsStems) {
   const int top = ink.top, bottom = ink.bottom;
   const std::string picture = inkPicture(pixels, top, bottom);
 
-  // The Part's size: capitals of DejaVu Sans are 0.729 of the font size (0.14 of the area
+  // The label's size: capitals of DejaVu Sans are 0.729 of the font size (0.14 of the area
   // height, 1.4 times that up to 32 pixels, 1.2 times at 48).
   const double fontSize = area * 0.14 * (area <= 32 ? 1.4 : 1.2);
   EXPECT_NEAR(bottom - top + 1, 0.729 * fontSize, 1.25) << picture;
@@ -260,16 +269,16 @@ TEST(TextLayer, EmptyAndUnfilledLabelsStillReportARectangleInTheEditor) {
   const gfx::Bitmap pixels = unfilled.render(200, 200, Mode::editor);
   EXPECT_EQ(paintedBounds(pixels).right, -1);
   EXPECT_GT(invisible->calcRect.width, 0);
-  EXPECT_EQ(text->contentRect(0, 0, 1, 1), editorRect);
+  EXPECT_EQ(IRRenderer::contentRect(*text, 0, 0, 1, 1), editorRect);
 }
 
 TEST(TextLayer, MovingALabelStopsAtTheEdges) {
   RenderFixture f;
   auto text = addLabel(f, label("x"));
-  text->setContentRect({-500, 40, 100, 20}, {0, 0, 200, 200});
+  IRRenderer::setContentRect(*text, {-500, 40, 100, 20}, {0, 0, 200, 200});
   EXPECT_EQ(text->centerX(), 0);
   EXPECT_DOUBLE_EQ(text->centerY(), 0.25);
-  text->setContentRect({150, 400, 100, 20}, {0, 0, 200, 200});
+  IRRenderer::setContentRect(*text, {150, 400, 100, 20}, {0, 0, 200, 200});
   EXPECT_EQ(text->centerX(), 1);
   EXPECT_EQ(text->centerY(), 1);
 }

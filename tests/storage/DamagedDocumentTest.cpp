@@ -1,13 +1,15 @@
 #include "StorageFixture.h"
 
+#include "gfx/graphics.h"
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
+#include "storage/IRDocumentStorage.h"
 #include "support/CapturingSink.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ TEST_P(DamagedDocument, OpensOrRefusesWithoutHarm) {
   std::vector<std::string> messages;
   document.showMessage = [&](const std::string& m) { messages.push_back(m); };
   CapturingSink sink;
-  EXPECT_EQ(document.openFile(kCorpus / c.file), c.opens);
+  EXPECT_EQ(bool(IRDocumentStorage::openFile(document, kCorpus / c.file)), c.opens);
   if (*c.logLine) {
     const auto lines = sink.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end()) << c.logLine;
@@ -51,10 +53,11 @@ TEST_P(DamagedDocument, OpensOrRefusesWithoutHarm) {
   // Whatever was read can be drawn at every target and saved again.
   for (const auto& icon : document.icons())
     for (const auto& target : icon->allTargets()) {
-      auto options = document.prepareOptions(IRKeys::renderingMode::editor, {0, 0, 32, 32}, 72);
+      auto options =
+          IRRenderer::prepareOptions(document, IRKeys::renderingMode::editor, {0, 0, 32, 32}, 72);
       options->target = target;
       auto graphics = std::move(gfx::Graphics::create(32, 32).value());
-      IRDocument::drawIcon(graphics, *options);
+      IRRenderer::drawIcon(graphics, *options);
       EXPECT_TRUE(graphics.snapshot());
     }
 }
@@ -63,24 +66,24 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, DamagedDocument,
     ::testing::Values(
         DamagedCase{"plain-file.sigilcraft", false,
-                    "rirazurudede.openFile file is not a document package.", false},
+                    "IRDocumentStorage.openFile file is not a document package.", false},
         DamagedCase{"missing.sigilcraft", false,
-                    "rirazurudede.openFile file is not a document package.", false},
+                    "IRDocumentStorage.openFile file is not a document package.", false},
         DamagedCase{"no-info.sigilcraft", false,
-                    "rirazurudede.openFile file appears to be corrupted.", false},
+                    "IRDocumentStorage.openFile file appears to be corrupted.", false},
         DamagedCase{"info-not-dictionary.sigilcraft", false,
-                    "rirazurudede.openFile file appears to be corrupted.", false},
+                    "IRDocumentStorage.openFile file appears to be corrupted.", false},
         DamagedCase{"no-main.sigilcraft", false, "", true},
         DamagedCase{"empty-main.sigilcraft", false, "", true},
         DamagedCase{"garbage-main.sigilcraft", false, "", true},
         DamagedCase{"truncated-main.sigilcraft", false, "", true},
         DamagedCase{"top-level-array.sigilcraft", false, "", true},
         DamagedCase{"wrong-kinds.sigilcraft", true,
-                    "rirazurudede.openFile the image file name is not a plain file name: "
+                    "IRDocumentStorage.openFile the image file name is not a plain file name: "
                     "\"../../../../etc/passwd\"",
                     false},
         DamagedCase{"damaged-layers.sigilcraft", true,
-                    "rirazurudede.openFile a target without a type was left out", false},
+                    "IRDocumentStorage.openFile a target without a type was left out", false},
         DamagedCase{"newer-build.sigilcraft", false, "", false}),
     [](const auto& param) {
       std::string name = param.param.file;
@@ -91,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DamagedDocumentValues, WrongKindsReadAsAbsentOrDefault) {
   IRDocument document;
-  ASSERT_TRUE(document.openFile(kCorpus / "wrong-kinds.sigilcraft"));
+  ASSERT_TRUE(IRDocumentStorage::openFile(document, kCorpus / "wrong-kinds.sigilcraft"));
   // "icons" that is not an array holds no icons: every kind comes from the templates.
   ASSERT_EQ(document.icons().size(), IRKeys::baseIcons().size());
   for (size_t i = 0; i < document.icons().size(); ++i)
@@ -110,7 +113,7 @@ TEST(DamagedDocumentValues, WrongKindsReadAsAbsentOrDefault) {
 
 TEST(DamagedDocumentValues, RecordsWithoutIDsGetOneAndTargetsWithoutTypeAreLeftOut) {
   IRDocument document;
-  ASSERT_TRUE(document.openFile(kCorpus / "damaged-layers.sigilcraft"));
+  ASSERT_TRUE(IRDocumentStorage::openFile(document, kCorpus / "damaged-layers.sigilcraft"));
   // The icon whose "type" is a text is left out; four kinds are completed.
   ASSERT_EQ(document.icons().size(), 6u);
   const auto icon = document.icons()[0];

@@ -87,18 +87,19 @@ TEST_F(DocumentPackage, AFailedWriteLogsAndLeavesTheOldFileWhole) {
   EXPECT_EQ(sink.lines()[0], "caller failed to convert the dictionary to a NSDictionary.");
   EXPECT_EQ(readText(file), before);
 
-  fs::create_directory(folder / "locked");
-  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  if (::geteuid() != 0) { // root writes anywhere
-    CapturingSink sink2;
-    EXPECT_FALSE(documentPackage::writeDictionary(*Dictionary::make({{"v", 1}}),
-                                                  folder / "locked" / "x.plist", "caller"));
-    ASSERT_FALSE(sink2.lines().empty());
-    EXPECT_EQ(sink2.lines()[0], "caller failed to write the dictionary to disk.");
-  }
+  // A folder where the file goes makes the final rename fail, for root as for anyone.
+  fs::create_directories(folder / "taken.plist" / "inside");
+  CapturingSink sink2;
+  EXPECT_FALSE(documentPackage::writeDictionary(*Dictionary::make({{"v", 1}}),
+                                                folder / "taken.plist", "caller"));
+  EXPECT_EQ(sink2.lines(),
+            (std::vector<std::string>{"caller failed to write the dictionary to disk.",
+                                      "caller " + (folder / "taken.plist").string() +
+                                          ": Is a directory"}));
+  EXPECT_TRUE(fs::is_directory(folder / "taken.plist" / "inside"));
   // No temporary files are left beside the document.
   for (const auto& entry : fs::directory_iterator(folder))
-    EXPECT_NE(entry.path().filename().string().rfind(".mainData", 0), 0u) << entry.path();
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST_F(DocumentPackage, CopyToCopiesEverythingAndRefusesItsOwnInside) {

@@ -1,13 +1,15 @@
 #include "StorageFixture.h"
 
+#include "gfx/graphics.h"
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
+#include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
-#include "render/graphics.h"
+#include "storage/IRDocumentStorage.h"
 #include "storage/applicationIdentity.h"
 #include "storage/documentPackage.h"
 #include "support/CapturingSink.h"
@@ -21,10 +23,11 @@ std::vector<gfx::Bitmap> renderAll(IRDocument& document) {
   std::vector<gfx::Bitmap> out;
   for (const auto& icon : document.icons())
     for (const auto& target : icon->allTargets()) {
-      auto options = document.prepareOptions(IRKeys::renderingMode::build, {0, 0, 64, 64}, 72);
+      auto options =
+          IRRenderer::prepareOptions(document, IRKeys::renderingMode::build, {0, 0, 64, 64}, 72);
       options->target = target;
       auto graphics = std::move(gfx::Graphics::create(64, 64).value());
-      IRDocument::drawIcon(graphics, *options);
+      IRRenderer::drawIcon(graphics, *options);
       out.push_back(graphics.snapshot().value());
     }
   return out;
@@ -47,21 +50,21 @@ struct DocumentStorage : StorageFixture {
 };
 
 TEST_F(DocumentStorage, SavedAndReopenedEveryTargetRendersPixelIdentical) {
-  ASSERT_TRUE(document.chooseImageFile("sharedLogo", writePNG("logo.png", {200, 40, 40, 255}, 32),
-                                       nullptr));
+  ASSERT_TRUE(IRDocumentStorage::chooseImageFile(
+      document, "sharedLogo", writePNG("logo.png", {200, 40, 40, 255}, 32), nullptr));
   document.sharedLabelSettings->set("sharedLabel", "Round trip");
   document.styleSheet.find("solidWhite")->get()->setPrimaryColor(RGBAColor{0.2, 0.6, 0.9, 1});
   const std::vector<gfx::Bitmap> before = renderAll(document);
   ASSERT_FALSE(before.empty());
   const fs::path file = folder / "Design.sigilcraft";
-  ASSERT_TRUE(document.save(file, false));
+  ASSERT_TRUE(IRDocumentStorage::save(document, file, false));
   for (const char* entry :
        {"Info.plist", "PkgInfo", "Sigilcraft document.txt", "mainData.plist",
         "QuickLook/Thumbnail.jpeg", "QuickLook/Preview.jpeg", "sharedLogo-001.png"})
     EXPECT_TRUE(fs::exists(file / entry)) << entry;
 
   IRDocument reopened;
-  ASSERT_TRUE(reopened.openFile(file));
+  ASSERT_TRUE(IRDocumentStorage::openFile(reopened, file));
   const std::vector<gfx::Bitmap> after = renderAll(reopened);
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i)
@@ -69,20 +72,20 @@ TEST_F(DocumentStorage, SavedAndReopenedEveryTargetRendersPixelIdentical) {
         << "target " << i << " differs at byte " << firstDifference(before[i], after[i]);
 
   // Reading and writing again gives the same file: nothing is lost or invented.
-  ASSERT_TRUE(reopened.save(folder / "Again.sigilcraft", false));
+  ASSERT_TRUE(IRDocumentStorage::save(reopened, folder / "Again.sigilcraft", false));
   EXPECT_EQ(readText(mainData(folder / "Again.sigilcraft")), readText(mainData(file)));
 }
 
 TEST_F(DocumentStorage, MissingIconKindsAreCompletedFromTheTemplates) {
   const fs::path file = folder / "Two.sigilcraft";
-  ASSERT_TRUE(document.save(file, true));
+  ASSERT_TRUE(IRDocumentStorage::save(document, file, true));
   auto main = documentPackage::readDictionary(mainData(file), "test");
   const DictionaryArray all = *main->value("icons").asArray();
   main->set("icons", DictionaryArray{all[1], all[0]}); // folder, application
   ASSERT_TRUE(documentPackage::writeDictionary(*main, mainData(file), "test"));
 
   IRDocument reopened;
-  ASSERT_TRUE(reopened.openFile(file));
+  ASSERT_TRUE(IRDocumentStorage::openFile(reopened, file));
   std::vector<std::int64_t> types;
   for (const auto& icon : reopened.icons())
     types.push_back(std::int64_t(icon->type()));
@@ -100,7 +103,7 @@ TEST_F(DocumentStorage, MissingIconKindsAreCompletedFromTheTemplates) {
 
 TEST_F(DocumentStorage, FillTableIsKeyedByEachFillsIDWhateverTheOrder) {
   const fs::path file = folder / "Fills.sigilcraft";
-  ASSERT_TRUE(document.save(file, true));
+  ASSERT_TRUE(IRDocumentStorage::save(document, file, true));
   auto main = documentPackage::readDictionary(mainData(file), "test");
   DictionaryArray fills = *main->value("styleSheet").asArray();
   std::reverse(fills.begin(), fills.end());
@@ -108,43 +111,45 @@ TEST_F(DocumentStorage, FillTableIsKeyedByEachFillsIDWhateverTheOrder) {
   main->set("styleSheet", fills);
   ASSERT_TRUE(documentPackage::writeDictionary(*main, mainData(file), "test"));
   IRDocument reopened;
-  ASSERT_TRUE(reopened.openFile(file));
+  ASSERT_TRUE(IRDocumentStorage::openFile(reopened, file));
   EXPECT_EQ(reopened.styleSheet.size(), fills.size() - 1);
   for (const auto& [id, fill] : reopened.styleSheet)
     EXPECT_EQ(fill->ID(), id);
 }
 
 TEST_F(DocumentStorage, SavingToASecondPlaceLeavesTheFirstUntouched) {
-  ASSERT_TRUE(document.chooseImageFile("sharedLogo", writePNG("a.png", {0, 0, 255, 255}), nullptr));
+  ASSERT_TRUE(IRDocumentStorage::chooseImageFile(document, "sharedLogo",
+                                                 writePNG("a.png", {0, 0, 255, 255}), nullptr));
   const fs::path first = folder / "First.sigilcraft", second = folder / "Second.sigilcraft";
-  ASSERT_TRUE(document.save(first, false));
+  ASSERT_TRUE(IRDocumentStorage::save(document, first, false));
   const std::string firstMain = readText(mainData(first));
   document.sharedLabelSettings->set("sharedLabel", "Changed");
-  ASSERT_TRUE(document.save(second, false));
+  ASSERT_TRUE(IRDocumentStorage::save(document, second, false));
   EXPECT_EQ(readText(mainData(first)), firstMain);
   EXPECT_TRUE(fs::exists(second / "sharedLogo-001.png")) << "images travel with the document";
   document.sharedLabelSettings->set("sharedLabel", "Later");
-  ASSERT_TRUE(document.save(std::nullopt, false) == false) << "no save panel: cancelled";
+  ASSERT_TRUE(IRDocumentStorage::save(document, std::nullopt, false) == false)
+      << "no save panel: cancelled";
   document.askSaveLocation = [&](const std::string& suggested) {
     EXPECT_EQ(suggested, "Second.sigilcraft");
     return std::optional<fs::path>(document.docPkg->packageFile());
   };
-  ASSERT_TRUE(document.save(std::nullopt, false));
+  ASSERT_TRUE(IRDocumentStorage::save(document, std::nullopt, false));
   EXPECT_EQ(readText(mainData(first)), firstMain);
   EXPECT_NE(readText(mainData(second)).find("Later"), std::string::npos);
 }
 
 TEST_F(DocumentStorage, AValueThatCannotBeStoredFailsTheSave) {
   const fs::path file = folder / "Bad.sigilcraft";
-  ASSERT_TRUE(document.save(file, false));
+  ASSERT_TRUE(IRDocumentStorage::save(document, file, false));
   const std::string good = readText(mainData(file));
   document.sharedLabelSettings->set("sharedLabel", Value());
   document.setChanged(true);
   CapturingSink sink;
-  EXPECT_FALSE(document.save(file, false));
+  EXPECT_FALSE(IRDocumentStorage::save(document, file, false));
   ASSERT_FALSE(sink.lines().empty());
   EXPECT_EQ(sink.lines()[0],
-            "rirazurudede.save failed to convert the dictionary to a NSDictionary.");
+            "IRDocumentStorage.save failed to convert the dictionary to a NSDictionary.");
   EXPECT_EQ(readText(mainData(file)), good);
   EXPECT_TRUE(document.isChanged());
 }
@@ -154,7 +159,7 @@ TEST_F(DocumentStorage, ANewerBuildIsAskedAboutAndCancelOpensNothing) {
   const applicationIdentity saved = applicationIdentity::current();
   applicationIdentity::current().buildNumber = saved.buildNumber + 100;
   applicationIdentity::current().versionText = "9.9";
-  ASSERT_TRUE(document.save(file, false));
+  ASSERT_TRUE(IRDocumentStorage::save(document, file, false));
   applicationIdentity::current() = saved;
 
   std::vector<std::string> asked;
@@ -164,7 +169,7 @@ TEST_F(DocumentStorage, ANewerBuildIsAskedAboutAndCancelOpensNothing) {
     asked = {message, explanation};
     return answer;
   };
-  EXPECT_FALSE(reopened.openFile(file));
+  EXPECT_FALSE(IRDocumentStorage::openFile(reopened, file));
   EXPECT_TRUE(reopened.icons().empty());
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(
@@ -175,30 +180,31 @@ TEST_F(DocumentStorage, ANewerBuildIsAskedAboutAndCancelOpensNothing) {
                           saved.versionText +
                           ". Please use the newer version to edit this document.");
   answer = true;
-  EXPECT_TRUE(reopened.openFile(file));
+  EXPECT_TRUE(IRDocumentStorage::openFile(reopened, file));
   EXPECT_EQ(reopened.icons().size(), 6u);
 }
 
 TEST_F(DocumentStorage, AnUntitledDocumentAutoSavesAndComesBackChanged) {
   document.sharedLabelSettings->set("sharedLabel", "Unsaved work");
-  const DictionaryPtr record = document.storeData();
+  const DictionaryPtr record = IRDocumentStorage::storeData(document);
   ASSERT_TRUE(record);
   const std::string id = record->value("temporaryDocumentID").toString("");
   const fs::path temporary = testDataHome() / "Sigilcraft" / "Auto Save" / (id + ".sigilcraft");
   EXPECT_TRUE(fs::exists(mainData(temporary))) << temporary;
 
   IRDocument restored;
-  restored.restoreData(record);
+  IRDocumentStorage::restoreData(restored, record);
   EXPECT_TRUE(restored.isChanged());
   EXPECT_EQ(restored.sharedLabelSettings->value("sharedLabel"), Value("Unsaved work"));
   EXPECT_EQ(restored.temporaryDocumentID, id);
 
-  ASSERT_TRUE(restored.save(folder / "Kept.sigilcraft", false));
+  ASSERT_TRUE(IRDocumentStorage::save(restored, folder / "Kept.sigilcraft", false));
   EXPECT_FALSE(fs::exists(temporary)) << "the temporary package goes to the trash";
   EXPECT_TRUE(fs::exists(testDataHome() / "Trash" / "files" / (id + ".sigilcraft")));
   EXPECT_TRUE(restored.temporaryDocumentID.empty());
   EXPECT_FALSE(restored.isChanged());
-  EXPECT_FALSE(restored.storeData()) << "a document with a file has no restoration record";
+  EXPECT_FALSE(IRDocumentStorage::storeData(restored))
+      << "a document with a file has no restoration record";
 }
 
 struct RestoreCase {
@@ -212,7 +218,7 @@ class RestoreRecords : public StorageFixture, public ::testing::WithParamInterfa
 TEST_P(RestoreRecords, BadRecordsAreLoggedAndOpenNothing) {
   IRDocument document;
   CapturingSink sink;
-  document.restoreData(GetParam().record);
+  IRDocumentStorage::restoreData(document, GetParam().record);
   ASSERT_FALSE(sink.lines().empty());
   EXPECT_EQ(sink.lines().back().substr(0, GetParam().line.size()), GetParam().line);
   EXPECT_TRUE(document.icons().empty());
@@ -222,13 +228,14 @@ TEST_P(RestoreRecords, BadRecordsAreLoggedAndOpenNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Records, RestoreRecords,
     ::testing::Values(
-        RestoreCase{"none", nullptr, "rirazurudede.restoreData no DATA!"},
+        RestoreCase{"none", nullptr, "IRDocumentStorage.restoreData no DATA!"},
         RestoreCase{"noID", Dictionary::make(),
-                    "rirazurudede.restoreData temporary document ID is nil"},
-        RestoreCase{"pathInID", Dictionary::make({{"temporaryDocumentID", "../../x"}}),
-                    "rirazurudede.restoreData the temporary document ID is not a plain file name"},
+                    "IRDocumentStorage.restoreData temporary document ID is nil"},
+        RestoreCase{
+            "pathInID", Dictionary::make({{"temporaryDocumentID", "../../x"}}),
+            "IRDocumentStorage.restoreData the temporary document ID is not a plain file name"},
         RestoreCase{"missing", Dictionary::make({{"temporaryDocumentID", "GONE"}}),
-                    "rirazurudede.restoreData unable to reload the temporary data file: "}),
+                    "IRDocumentStorage.restoreData unable to reload the temporary data file: "}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
-#include "render/DKPicture.h"
+#include "picture/DKPicture.h"
 #include "storage/CVBookmark.h"
+#include "storage/IRDocumentStorage.h"
 #include "storage/documentPackage.h"
+#include "storage/imageStorage.h"
 #include "support/CapturingSink.h"
 
 #include <cairo-pdf.h>
@@ -21,7 +23,7 @@ struct ImageContainer : StorageFixture {
     StorageFixture::SetUp();
     document.newFile();
     package = folder / "Images.sigilcraft";
-    ASSERT_TRUE(document.save(package, false));
+    ASSERT_TRUE(IRDocumentStorage::save(document, package, false));
   }
   std::shared_ptr<IRImageContainer> logo() { return *document.imageStore.find("sharedLogo"); }
   // The colour of the logo's picture at its centre.
@@ -41,8 +43,9 @@ TEST_F(ImageContainer, ThreeImagesAreCountedAndUndoRedoSwapsThem) {
   double now = 1000;
   document.undo->ticks = [&now] { return now; };
   for (int i = 0; i < 3; ++i, now += 1000) // choices far apart: three undo steps
-    ASSERT_TRUE(document.chooseImageFile(
-        "sharedLogo", writePNG("logo" + std::to_string(i) + ".png", colours[i]), nullptr));
+    ASSERT_TRUE(IRDocumentStorage::chooseImageFile(
+        document, "sharedLogo", writePNG("logo" + std::to_string(i) + ".png", colours[i]),
+        nullptr));
   for (const char* name : {"sharedLogo-001.png", "sharedLogo-002.png", "sharedLogo-003.png"})
     EXPECT_TRUE(fs::exists(package / name)) << name;
   EXPECT_EQ(logo()->imageCount(), 4);
@@ -67,11 +70,11 @@ TEST_F(ImageContainer, ThreeImagesAreCountedAndUndoRedoSwapsThem) {
 
 TEST_F(ImageContainer, TheSourceFileIsReferencedAndTheReferenceSurvivesSaving) {
   const fs::path source = writePNG("source.png", kRed);
-  ASSERT_TRUE(document.chooseImageFile("sharedLogo", source, nullptr));
-  ASSERT_TRUE(document.save(package, false));
+  ASSERT_TRUE(IRDocumentStorage::chooseImageFile(document, "sharedLogo", source, nullptr));
+  ASSERT_TRUE(IRDocumentStorage::save(document, package, false));
   IRDocument reopened;
-  ASSERT_TRUE(reopened.openFile(package));
-  const auto bookmark = (*reopened.imageStore.find("sharedLogo"))->bookmark();
+  ASSERT_TRUE(IRDocumentStorage::openFile(reopened, package));
+  const auto bookmark = imageStorage::bookmark(**reopened.imageStore.find("sharedLogo"));
   ASSERT_TRUE(bookmark);
   EXPECT_EQ(bookmark->path(), source.string());
   EXPECT_FALSE(bookmark->isStale());
@@ -82,14 +85,15 @@ TEST_F(ImageContainer, PastingCountsAndNamesThePastedImage) {
       Dictionary::make({{"ID", "sharedBadge"}, {"count", 2}}), false);
   document.imageStore.set("sharedBadge", record);
   const auto picture = DKPicture::open(writePNG("paste.png", kGreen).string());
-  ASSERT_TRUE(document.pasteImage("sharedBadge", picture, nullptr));
+  ASSERT_TRUE(IRDocumentStorage::pasteImage(document, "sharedBadge", picture, nullptr));
   EXPECT_EQ(record->bundleFileName(), "sharedBadge-002.tiff");
   EXPECT_EQ(record->name(), "Pasted image-3");
   EXPECT_FALSE(record->value("bookmark").isString());
   const auto stored = DKPicture::open((package / "sharedBadge-002.tiff").string());
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->pictureValue()->pixel(4, 4), kGreen);
-  EXPECT_FALSE(document.pasteImage("sharedBadge", nullptr, nullptr)) << "empty clipboard";
+  EXPECT_FALSE(IRDocumentStorage::pasteImage(document, "sharedBadge", nullptr, nullptr))
+      << "empty clipboard";
   EXPECT_EQ(record->imageCount(), 3);
 }
 
@@ -115,7 +119,7 @@ class DerivedPictures : public ImageContainer, public ::testing::WithParamInterf
 TEST_P(DerivedPictures, AFileThatIsNoPictureIsStoredAsAnLZWTIFFPage) {
   const fs::path file = folder / GetParam().fileName;
   GetParam().make(file);
-  const auto record = document.chooseImageFile("sharedLogo", file, nullptr);
+  const auto record = IRDocumentStorage::chooseImageFile(document, "sharedLogo", file, nullptr);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->bundleFileName(), "sharedLogo-001.tiff");
   EXPECT_EQ(record->name(), GetParam().fileName);
@@ -158,17 +162,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ImageContainer, AnImageIDThatIsNoFileNameIsNeverUsedAsAPath) {
   CapturingSink sink;
-  EXPECT_FALSE(document.chooseImageFile("../escape", writePNG("x.png", kRed), nullptr));
+  EXPECT_FALSE(
+      IRDocumentStorage::chooseImageFile(document, "../escape", writePNG("x.png", kRed), nullptr));
   EXPECT_FALSE(fs::exists(folder / "escape-001.png"));
   ASSERT_FALSE(sink.lines().empty());
   EXPECT_EQ(sink.lines().back(),
-            "IRImageContainer.setImageFile the image ID cannot name a file: \"../escape\"");
+            "imageStorage.setImageFile the image ID cannot name a file: \"../escape\"");
 }
 
 TEST_F(ImageContainer, AFileThatGivesNoPictureChangesNothing) {
-  ASSERT_TRUE(document.chooseImageFile("sharedLogo", writePNG("a.png", kRed), nullptr));
+  ASSERT_TRUE(
+      IRDocumentStorage::chooseImageFile(document, "sharedLogo", writePNG("a.png", kRed), nullptr));
   const auto before = logo()->dictionaryValue()->keys();
-  EXPECT_FALSE(document.chooseImageFile("sharedLogo", folder / "missing.png", nullptr));
+  EXPECT_FALSE(
+      IRDocumentStorage::chooseImageFile(document, "sharedLogo", folder / "missing.png", nullptr));
+  EXPECT_EQ(logo()->dictionaryValue()->keys(), before);
   EXPECT_EQ(logo()->bundleFileName(), "sharedLogo-001.png");
   EXPECT_EQ(logo()->imageCount(), 2);
   EXPECT_EQ(logoColour(), kRed);
@@ -179,9 +187,10 @@ TEST_F(ImageContainer, ChoosingAnImageInANeverSavedDocumentMakesTheTemporaryPack
   fresh.newFile();
   const auto layer = fresh.currentTarget()->layer(0);
   layer->setHidden(true);
-  ASSERT_TRUE(fresh.chooseImageFile("sharedLogo", writePNG("a.png", kRed), layer));
+  ASSERT_TRUE(
+      IRDocumentStorage::chooseImageFile(fresh, "sharedLogo", writePNG("a.png", kRed), layer));
   ASSERT_TRUE(fresh.docPkg);
-  EXPECT_EQ(fresh.docPkg->packageFile(), fresh.temporaryFile());
+  EXPECT_EQ(fresh.docPkg->packageFile(), IRDocumentStorage::temporaryFile(fresh));
   EXPECT_TRUE(fs::exists(fresh.docPkg->child("sharedLogo-001.png")));
   EXPECT_FALSE(layer->hidden());
   fresh.undo->performUndo();

@@ -8,9 +8,8 @@
 namespace {
 
 DictionaryPtr roundTrip(const Dictionary& dict) {
-  std::string failure;
-  const auto xml = plist::toXML(dict, &failure);
-  EXPECT_TRUE(xml) << failure;
+  const auto xml = plist::toXML(dict);
+  EXPECT_TRUE(xml) << (xml ? "" : xml.error().message);
   if (!xml)
     return nullptr;
   return plist::dictionaryFromBytes(
@@ -86,9 +85,9 @@ struct UnstorableCase {
 class Unstorable : public ::testing::TestWithParam<UnstorableCase> {};
 
 TEST_P(Unstorable, FailsTheWholeConversionNamingTheKey) {
-  std::string failure;
-  EXPECT_FALSE(plist::toXML(*GetParam().dict, &failure));
-  EXPECT_EQ(failure, GetParam().failure);
+  const auto xml = plist::toXML(*GetParam().dict);
+  ASSERT_FALSE(xml);
+  EXPECT_EQ(xml.error().message, GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,11 +140,13 @@ TEST(PropertyList, ArraysDropElementsThatAreNotDictionaries) {
   EXPECT_EQ(icons[0]->value("ID"), Value("A"));
 }
 
+// Nesting past the model's cap but within what the parser may safely follow is read up to
+// the cap; deeper files are refused before parsing (PropertyListShapeTest).
 TEST(PropertyList, NestingDeeperThanTheCapIsDroppedNotFollowed) {
   std::string text = "<plist><dict><key>top</key><string>kept</string>";
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 500; ++i)
     text += "<key>d</key><dict>";
-  for (int i = 0; i < 5000; ++i)
+  for (int i = 0; i < 500; ++i)
     text += "</dict>";
   text += "</dict></plist>";
   const auto dict = fromText(text);

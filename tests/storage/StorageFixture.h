@@ -1,8 +1,8 @@
 #pragma once
 
+#include "codec/ImageCodec.h"
+#include "gfx/Bitmap.h"
 #include "model/IRDocument.h"
-#include "render/Bitmap.h"
-#include "render/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

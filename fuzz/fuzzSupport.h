@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/diag.h"
+#include "iconfile/iconReader.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// What the fuzz targets share: quiet diagnostics, and the icon-file readers driven the same way.
+namespace fuzzSupport {
+
+// Diagnostics are expected on every bad input; printing them would only slow the fuzzer.
+inline void discardDiagnostics() {
+  class DiscardingSink final : public diag::Sink {
+  public:
+    void write(std::string_view) override {}
+  };
+  static DiscardingSink sink;
+  diag::setSink(&sink);
+}
+
+// Reads the bytes with one of iconReader's readers and decodes every element it found.
+using IconFileReader = std::shared_ptr<iconReader> (*)(std::span<const std::uint8_t>,
+                                                       std::vector<std::string>&);
+inline void decodeEveryElement(std::span<const std::uint8_t> bytes, IconFileReader read) {
+  std::vector<std::string> errors;
+  if (const auto reader = read(bytes, errors))
+    for (const IconElementPtr& element : reader->elements)
+      IconIO::pictureValue(*element);
+}
+
+} // namespace fuzzSupport

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/Error.h"
+#include "gfx/CairoHandle.h"
+#include "gfx/GraphicsTypes.h"
+
+#include <vector>
+
+namespace gfx {
+
+// The shadow cast by drawn content: its alpha blurred with a separable Gaussian of
+// sigma = blur / 2, painted in one colour.
+struct ShadowImage {
+  CairoSurface surface; // ARGB32, premultiplied
+  int margin = 0;       // pixels added on every side of the content it was made from
+};
+
+// Pixels the blur spreads beyond the content on each side.
+int shadowMargin(double blur);
+
+// Blurs a width x height plane of alpha values in place; samples beyond the plane count as 0.
+void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sigma);
+
+// `content` is an ARGB32 image surface; the result is `margin` pixels larger on every side.
+Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color);
+
+} // namespace gfx

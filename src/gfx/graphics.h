@@ -1,0 +1,169 @@
+#pragma once
+
+#include "base/Error.h"
+#include "gfx/Bitmap.h"
+#include "gfx/BlendMode.h"
+#include "gfx/CairoHandle.h"
+#include "gfx/GraphicsTypes.h"
+#include "gfx/ImageMask.h"
+#include "gfx/Path.h"
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace gfx {
+
+enum class BitmapKind : int {
+  RgbaPremultiplied = 0, // colour with premultiplied alpha
+  Rgb = 1,               // colour without alpha: every pixel opaque, black at first
+  Grey = 2,              // grey without alpha; colours drawn are reduced to their luminance
+};
+
+// Image interpolation numbers as documents and options store them.
+enum class InterpolationQuality : int { Default = 0, None = 1, Low = 2, High = 3, Medium = 4 };
+
+enum class FillRule : int { Winding = 0, EvenOdd = 1 };
+
+// A drawing context on an 8-bit bitmap. User space starts as the bitmap's pixels with the
+// origin at the bottom-left and y upward; images drawn into a rectangle show their top row at
+// the rectangle's top (largest y). Device space is the bitmap's pixels, also y upward.
+//
+// Every painting operation composites through the clip with the alpha, blend mode, shadow and
+// image mask in force. Misused pairs (restoreState without saveState, ending a group that is
+// not open, unbalanced saves inside a group) are programming errors and throw
+// std::logic_error. When cairo fails (out of memory) the failure is logged once and later
+// drawing does nothing; isValid() tells.
+class Graphics {
+public:
+  // Sizes of zero or less give BadLength; sides above Bitmap::kMaxSide give TooLarge.
+  static Result<Graphics> create(int width, int height,
+                                 BitmapKind kind = BitmapKind::RgbaPremultiplied);
+
+  Graphics(Graphics&&) noexcept;
+  Graphics& operator=(Graphics&&) noexcept;
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+  ~Graphics();
+
+  int width() const { return mWidth; }
+  int height() const { return mHeight; }
+  BitmapKind kind() const { return mKind; }
+  bool isValid() const;
+  // Nothing while every drawing succeeded; else a DrawingFailed error with the drawing
+  // library's reason. Checked by whoever keeps what was drawn.
+  Result<void> status() const;
+
+  // --- State: everything below, the transform and the clip are saved and restored together.
+  void saveState();
+  void restoreState();
+  void setAlpha(double alpha); // clamped to 0-1
+  double alpha() const { return state().alpha; }
+  void setBlendMode(BlendMode mode);
+  BlendMode blendMode() const { return state().blend; }
+  void setInterpolationQuality(InterpolationQuality quality);
+  InterpolationQuality interpolationQuality() const { return state().interpolation; }
+  void setShouldAntialias(bool antialias);
+  // Offset in device pixels, y upward; blur in device pixels. Each later painting operation
+  // (or transparency group, as a whole) casts this shadow under itself.
+  void setShadow(Point offset, double blur, const RGBAColor& color);
+  void clearShadow();
+
+  // --- Transforms of user space.
+  void translate(double tx, double ty);
+  void rotate(double radians); // counter-clockwise for positive angles
+  void scale(double sx, double sy);
+  // The bounding box of a user-space rectangle in device pixels (origin bottom-left).
+  Rect convertRectToDeviceSpace(const Rect& r) const;
+
+  // --- Current path and clip. Clipping consumes the current path; painting rectangles and
+  // images leaves it alone.
+  void beginPath();
+  void addRect(const Rect& r);
+  void addRoundedRect(const Rect& r, double radius);
+  void addEllipseInRect(const Rect& r);
+  void addPath(const Path& path);
+  void clip();        // non-zero winding
+  void clipEvenOdd(); // even-odd
+  void clipToRect(const Rect& r);
+  // Intersects the clip with `mask` stretched over `r` (its top row at the top of r); nothing
+  // outside r is painted any more.
+  void clipToMask(const ImageMask& mask, const Rect& r);
+  // User-space bounds of everything painting could still reach.
+  Rect clipBoundingBox() const;
+
+  // --- Painting.
+  void fillPath(const RGBAColor& color, FillRule rule = FillRule::Winding); // consumes the path
+  void fillRect(const Rect& r, const RGBAColor& color);
+  // Makes r transparent (black in contexts without alpha), through the clip; alpha, blend
+  // mode and shadow do not apply.
+  void clearRect(const Rect& r);
+  void drawImage(const Bitmap& image, const Rect& r);
+  // Two-colour gradients over the whole clip, start colour at location 0, extended at both
+  // ends.
+  void drawLinearGradient(const RGBAColor& startColor, const RGBAColor& endColor, Point start,
+                          Point end);
+  void drawRadialGradient(const RGBAColor& startColor, const RGBAColor& endColor, Point startCenter,
+                          double startRadius, Point endCenter, double endRadius);
+
+  // --- Transparency groups. Drawing between begin and end goes to a fresh transparent
+  // layer clipped to `bounds`, with alpha 1, normal blending, no shadow and no image mask;
+  // the end composites the layer as one image with the state in force at the begin.
+  void beginTransparencyGroup(const Rect& bounds);
+  void endTransparencyGroup();
+
+  // --- Bitmaps.
+  // A copy of every pixel (Grey8 for grey contexts). Groups still open are not included.
+  Result<Bitmap> snapshot() const;
+
+  // For text layout: glyph outlines go into the current path here, then clip() or fillPath()
+  // paints them so that alpha, blend mode, shadow and masks apply. Callers leave cairo's
+  // state as they found it.
+  cairo_t* cairoContext() const { return mContext.get(); }
+
+private:
+  struct Shadow {
+    Point offset;
+    double blur = 0;
+    RGBAColor color;
+  };
+  struct State {
+    double alpha = 1;
+    BlendMode blend = BlendMode::Normal;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
+    std::optional<Shadow> shadow;
+    CairoSurface mask; // A8 over the whole bitmap in device pixels; null when none
+  };
+  struct DeviceRegion {
+    int x = 0, y = 0, width = 0, height = 0; // cairo device pixels, y downward
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+  };
+
+  Graphics() = default;
+
+  const State& state() const { return mStates.back(); }
+  State& state() { return mStates.back(); }
+  cairo_t* cr() const { return mContext.get(); }
+
+  template <class Prepare>
+  void paint(Prepare&& prepare, bool keepPath);
+  void composite(const CairoPattern& content, const State& s);
+  void paintSource(double alpha, cairo_operator_t op, const CairoSurface& mask);
+  void compositePlusDarker(const CairoSurface& image, const DeviceRegion& region, const State& s);
+  DeviceRegion deviceClipRegion() const;
+  Result<CairoSurface> renderToDevice(const CairoPattern& pattern, const DeviceRegion& region);
+  void reportFailure(const char* where);
+
+  int mWidth = 0;
+  int mHeight = 0;
+  BitmapKind mKind = BitmapKind::RgbaPremultiplied;
+  CairoSurface mSurface;
+  CairoContext mContext;
+  std::vector<State> mStates;
+  std::vector<std::size_t> mGroupDepths; // mStates.size() inside each open group
+  bool mFailureReported = false;
+};
+
+} // namespace gfx

@@ -1,0 +1,141 @@
+#include "picture/DKPictureRep.h"
+
+#include "gfx/CairoHandle.h"
+#include "gfx/graphics.h"
+
+#include <gio/gio.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+struct DKPictureRep::SvgDocument {
+  explicit SvgDocument(RsvgHandle* h) : handle(h) {}
+  SvgDocument(const SvgDocument&) = delete;
+  SvgDocument& operator=(const SvgDocument&) = delete;
+  ~SvgDocument() { g_object_unref(handle); }
+
+  // librsvg handles are not safe for concurrent use; pictures sharing a document take turns.
+  std::mutex mutex;
+  RsvgHandle* handle;
+  double width = 0, height = 0; // intrinsic size in pixels
+  // The last rasterisation: redrawing at one size (the editor, a build) renders once.
+  std::optional<gfx::Bitmap> lastRender;
+};
+
+namespace {
+
+constexpr const char* kSvgWhere = "DKPictureRep.svg";
+
+struct GObjectDeleter {
+  void operator()(gpointer p) const { g_object_unref(p); }
+};
+
+} // namespace
+
+DKPictureRep DKPictureRep::bitmap(gfx::Bitmap pixels, gfx::ImageResolution dpi) {
+  DKPictureRep rep;
+  rep.mSize = {pixels.width(), pixels.height()};
+  rep.mDpi = dpi;
+  rep.mBitmap = std::make_shared<const gfx::Bitmap>(std::move(pixels));
+  return rep;
+}
+
+Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty())
+    return Error{ErrorCode::Truncated, kSvgWhere};
+  // The stream reads the caller's bytes in place; the handle has parsed everything before
+  // this function returns.
+  std::unique_ptr<GInputStream, GObjectDeleter> stream(
+      g_memory_input_stream_new_from_data(bytes.data(), gssize(bytes.size()), nullptr));
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_stream_sync(stream.get(), nullptr,
+                                                        RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+  if (!handle) {
+    if (error)
+      g_error_free(error);
+    return Error{ErrorCode::Corrupt, kSvgWhere};
+  }
+  auto doc = std::make_shared<SvgDocument>(handle);
+  rsvg_handle_set_dpi(handle, 96); // CSS units: 96 pixels to the inch
+
+  double width = 0, height = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) {
+    gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
+    RsvgLength w{}, h{};
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox,
+                                         &viewBox);
+    if (!hasViewBox)
+      return Error{ErrorCode::Unsupported, kSvgWhere};
+    width = viewBox.width;
+    height = viewBox.height;
+  }
+  if (!(width >= 0.5 && height >= 0.5) || !std::isfinite(width) || !std::isfinite(height))
+    return Error{ErrorCode::BadLength, kSvgWhere};
+  if (width > gfx::Bitmap::kMaxSide + 0.5 || height > gfx::Bitmap::kMaxSide + 0.5)
+    return Error{ErrorCode::TooLarge, kSvgWhere};
+  doc->width = width;
+  doc->height = height;
+
+  DKPictureRep rep;
+  rep.mSize = {int(std::lround(width)), int(std::lround(height))};
+  rep.mSvg = std::move(doc);
+  return rep;
+}
+
+DKPictureRep DKPictureRep::forPixelGrid() const {
+  DKPictureRep rep = *this;
+  rep.mGrid = mSvg != nullptr;
+  return rep;
+}
+
+Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
+  if (mBitmap && mSize.width == width && mSize.height == height)
+    return *mBitmap;
+  if (mBitmap) {
+    Result<gfx::Graphics> g = gfx::Graphics::create(width, height);
+    if (!g)
+      return g.error();
+    g->setInterpolationQuality(gfx::InterpolationQuality::High);
+    g->drawImage(*mBitmap, {0, 0, double(width), double(height)});
+    return g->snapshot();
+  }
+  if (!mSvg)
+    return Error{ErrorCode::BadLength, "DKPictureRep.render"};
+  {
+    std::lock_guard lock(mSvg->mutex);
+    if (mSvg->lastRender && mSvg->lastRender->width() == width &&
+        mSvg->lastRender->height() == height)
+      return *mSvg->lastRender;
+  }
+
+  Result<gfx::CairoSurface> surface =
+      gfx::createImageSurface(CAIRO_FORMAT_ARGB32, width, height, "DKPictureRep.render");
+  if (!surface)
+    return surface.error();
+  Result<gfx::CairoContext> cr = gfx::createContext(*surface, "DKPictureRep.render");
+  if (!cr)
+    return cr.error();
+  bool rendered = false;
+  {
+    std::lock_guard lock(mSvg->mutex);
+    // Stretch the document's own size over the whole bitmap, as bitmaps are stretched.
+    cairo_scale(cr->get(), width / mSvg->width, height / mSvg->height);
+    const RsvgRectangle viewport{0, 0, mSvg->width, mSvg->height};
+    GError* error = nullptr;
+    rendered = rsvg_handle_render_document(mSvg->handle, cr->get(), &viewport, &error);
+    if (error)
+      g_error_free(error);
+  }
+  if (!rendered || !cr->ok())
+    return Error{ErrorCode::Corrupt, "DKPictureRep.render"};
+  cairo_surface_flush(surface->get());
+  Result<gfx::Bitmap> pixels = gfx::Bitmap::fromCairoSurface(surface->get());
+  if (pixels) {
+    std::lock_guard lock(mSvg->mutex);
+    mSvg->lastRender = *pixels;
+  }
+  return pixels;
+}

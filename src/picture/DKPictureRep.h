@@ -1,0 +1,54 @@
+#pragma once
+
+#include "base/Error.h"
+#include "codec/ImageCodec.h"
+#include "gfx/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// A pixel size, pixels wide by pixels high.
+struct DKPixelSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const DKPixelSize&) const = default;
+};
+
+// One representation of a multi-resolution picture: a bitmap with its resolution, or an SVG
+// document kept as a vector and rasterised at whatever pixel size is asked. Immutable once
+// made; copies share the pixels or the document, so pictures cloned for a build thread cost
+// nothing. Safe to use from several threads at once (the SVG document is guarded).
+class DKPictureRep {
+public:
+  static DKPictureRep bitmap(gfx::Bitmap pixels, gfx::ImageResolution dpi = {});
+  // Parses an SVG document from memory. It may not reach outside files (no base location).
+  // The intrinsic size (width and height, else the view box) is its pixel size; a document
+  // with neither, or sides above the bitmap cap, is refused.
+  static Result<DKPictureRep> svg(std::span<const std::uint8_t> bytes);
+
+  bool isVector() const { return mSvg != nullptr; }
+  // The same SVG document as a drawing made for its own pixel size on the pixel grid (a
+  // 16 or 32 pixel drawing of artwork): chosen for that size and for twice it, never for
+  // others. A bitmap stays an ordinary representation.
+  DKPictureRep forPixelGrid() const;
+  bool isGridDrawing() const { return mGrid; }
+  DKPixelSize pixelSize() const { return mSize; }
+  gfx::ImageResolution resolution() const { return mDpi; }
+  // The stored bitmap; null for a vector.
+  const gfx::Bitmap* pixels() const { return mBitmap.get(); }
+
+  // The representation at exactly width x height pixels: the bitmap itself when the size
+  // matches, otherwise scaled (bitmaps, with the given interpolation) or rasterised (SVG,
+  // stretched to fill).
+  Result<gfx::Bitmap> render(int width, int height) const;
+
+private:
+  struct SvgDocument;
+
+  DKPixelSize mSize;
+  gfx::ImageResolution mDpi;
+  std::shared_ptr<const gfx::Bitmap> mBitmap;
+  std::shared_ptr<SvgDocument> mSvg;
+  bool mGrid = false;
+};
