@@ -1,0 +1,266 @@
+#include "ui/editorRendering.h"
+
+#include "gfx/graphics.h"
+#include "model/IRDocument.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
+#include "model/IRTextLayer.h"
+#include "render/IRRenderer.h"
+#include "render/IRRenderingOptions.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace {
+
+// Draws layers [from, to) of the options' target as drawIcon would, continuing from the run
+// state (clips handed up, patch budget) the options already hold.
+void drawLayers(gfx::Graphics& g, IRRenderingOptions& options, const IRLayerList& layers,
+                size_t from, size_t to) {
+  options.CGContext = &g;
+  g.saveState();
+  options.drawingChain.push_back(options.target.get());
+  for (size_t i = from; i < to && i < layers.size(); ++i)
+    if (!layers[i]->hidden())
+      IRRenderer::drawLayer(*layers[i], g, options);
+  options.drawingChain.pop_back();
+  g.restoreState();
+}
+
+// A layer that only covers what lies below it: its result over any backdrop is the same
+// picture laid over that backdrop.
+bool coversOnly(const IRTargetLayer& layer) {
+  return layer.hidden() || (layer.blending() == 0 && !layer.clippedToPrevious());
+}
+
+// The graphics' pixels as a surface of their own (kept layers), and painted back device pixel
+// for device pixel: SOURCE replaces everything, OVER lays the kept pixels over what is there.
+std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
+  cairo_surface_t* from = cairo_get_target(g.cairoContext());
+  cairo_surface_flush(from);
+  auto made = gfx::createImageSurface(CAIRO_FORMAT_ARGB32, g.width(), g.height(),
+                                      "editorRendering.copyOfPixels");
+  if (!made)
+    return std::nullopt;
+  cairo_surface_t* to = made->get();
+  cairo_surface_flush(to);
+  const int fromStride = cairo_image_surface_get_stride(from);
+  const int toStride = cairo_image_surface_get_stride(to);
+  const unsigned char* source = cairo_image_surface_get_data(from);
+  unsigned char* target = cairo_image_surface_get_data(to);
+  if (!source || !target)
+    return std::nullopt;
+  for (int y = 0; y < g.height(); ++y)
+    std::memcpy(target + size_t(y) * size_t(toStride), source + size_t(y) * size_t(fromStride),
+                size_t(g.width()) * 4);
+  cairo_surface_mark_dirty(to);
+  return std::move(made.value());
+}
+
+void paintPixels(gfx::Graphics& g, const gfx::CairoSurface& pixels, cairo_operator_t op) {
+  cairo_t* cr = g.cairoContext();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, op);
+  cairo_set_source_surface(cr, pixels.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// The graphics' pixels as a QImage of its own. cairo's ARGB32 is Qt's ARGB32_Premultiplied;
+// the editor's images are RGBA8888_Premultiplied like every core picture the editor shows.
+QImage imageOf(const gfx::Graphics& g, qreal ratio) {
+  cairo_surface_t* surface = cairo_get_target(g.cairoContext());
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data)
+    return {};
+  QImage image = QImage(data, g.width(), g.height(), cairo_image_surface_get_stride(surface),
+                        QImage::Format_ARGB32_Premultiplied)
+                     .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
+  auto copy = options.clone();
+  if (options.patchBudget)
+    copy->patchBudget = std::make_shared<IRRenderingOptions::PatchBudget>(*options.patchBudget);
+  return copy;
+}
+
+} // namespace
+
+struct editorRendering::cache {
+  std::weak_ptr<IRTargetLayer> gestureLayer;
+  bool gesture = false;
+
+  // What the kept pictures were drawn for.
+  bool valid = false;
+  const IRTargetDescription* target = nullptr;
+  size_t layerCount = 0;
+  size_t index = 0;
+  QSize pixels;
+  IRRect area;
+  bool fast = false;
+
+  std::optional<gfx::CairoSurface> below;           // layers under the dragged one
+  std::shared_ptr<IRRenderingOptions> belowOptions; // the run state after them
+  std::optional<gfx::CairoSurface> above;           // layers over it, when they only cover
+  std::optional<gfx::Graphics> frame;               // reused between frames
+
+  QRectF pictureRect;                               // the picture's part of the canvas, in points
+  std::map<const IRTargetLayer*, QRectF> textRects; // canvas points, from the last rendering
+};
+
+editorRendering::editorRendering() : mCache(std::make_unique<cache>()) {}
+editorRendering::~editorRendering() = default;
+
+void editorRendering::beginGesture(const std::shared_ptr<IRTargetLayer>& layer) {
+  mCache->gestureLayer = layer;
+  mCache->gesture = layer != nullptr;
+  mCache->valid = false;
+}
+
+void editorRendering::endGesture() {
+  mCache->gesture = false;
+  mCache->gestureLayer.reset();
+  mCache->valid = false;
+  mCache->below.reset();
+  mCache->above.reset();
+  mCache->belowOptions.reset();
+}
+
+bool editorRendering::inGesture() const {
+  return mCache->gesture;
+}
+
+QRectF editorRendering::lastPictureRect() const {
+  return mCache->pictureRect;
+}
+
+QImage editorRendering::render(const IRDocument& document, const QRectF& iconArea,
+                               const QRectF& visible, qreal ratio, bool fast) {
+  cache& c = *mCache;
+  const auto target = document.currentTarget();
+  const QRectF shown = visible.intersected(iconArea);
+  const int width = int(std::ceil(shown.width() * ratio - 1e-6));
+  const int height = int(std::ceil(shown.height() * ratio - 1e-6));
+  c.pictureRect = shown;
+  if (!target || width <= 0 || height <= 0)
+    return {};
+  const IRRect area{(iconArea.x() - shown.x()) * ratio, (iconArea.y() - shown.y()) * ratio,
+                    iconArea.width() * ratio, iconArea.height() * ratio};
+  const auto options =
+      IRRenderer::prepareOptions(document, IRKeys::renderingMode::editor, area, 144);
+  options->target = target;
+  options->optimizeForSpeed = fast;
+  if (fast)
+    options->scalingMode = int(gfx::InterpolationQuality::None);
+  options->patchBudget = std::make_shared<IRRenderingOptions::PatchBudget>();
+
+  const IRLayerList layers = target->allLayers();
+  const QSize pixels(width, height);
+  if (!c.frame || c.frame->width() != width || c.frame->height() != height) {
+    auto made = gfx::Graphics::create(width, height);
+    if (!made)
+      return {};
+    c.frame.emplace(std::move(made.value()));
+  }
+  gfx::Graphics& g = *c.frame;
+  const gfx::Rect whole{0, 0, double(width), double(height)};
+
+  // The dragged layer's place in the stack, when a gesture runs on this target.
+  std::optional<size_t> dragged;
+  if (c.gesture)
+    if (const auto layer = c.gestureLayer.lock(); layer && layer->target() == target) {
+      const std::int64_t at = target->layerIndex(*layer);
+      if (at >= 0)
+        dragged = size_t(at);
+    }
+
+  if (!dragged) {
+    c.valid = false;
+    g.clearRect(whole);
+    drawLayers(g, *options, layers, 0, layers.size());
+  } else {
+    const size_t k = *dragged;
+    const bool keep = c.valid && c.target == target.get() && c.layerCount == layers.size() &&
+                      c.index == k && c.pixels == pixels && c.area == area && c.fast == fast;
+    if (!keep) {
+      c.valid = false;
+      g.clearRect(whole);
+      drawLayers(g, *options, layers, 0, k);
+      c.below = copyOfPixels(g);
+      if (!c.below)
+        return {};
+      c.belowOptions = copyOf(*options);
+      c.above.reset();
+      // Layers above can be kept apart when each only covers what is under it and the
+      // dragged layer hands no clip up to them (a text, picture or patch layer never does).
+      bool separable = layers[k]->kind() != IRKeys::layerType::shape &&
+                       layers[k]->kind() != IRKeys::layerType::fixedImage;
+      for (size_t i = k + 1; i < layers.size() && separable; ++i)
+        separable = coversOnly(*layers[i]);
+      if (separable && k + 1 < layers.size()) {
+        auto over = gfx::Graphics::create(width, height);
+        if (!over)
+          return {};
+        auto aboveOptions = copyOf(*c.belowOptions);
+        drawLayers(*over, *aboveOptions, layers, k + 1, layers.size());
+        c.above = copyOfPixels(*over);
+        if (!c.above)
+          return {};
+      }
+      c.valid = true;
+      c.target = target.get();
+      c.layerCount = layers.size();
+      c.index = k;
+      c.pixels = pixels;
+      c.area = area;
+      c.fast = fast;
+    }
+    paintPixels(g, *c.below, CAIRO_OPERATOR_SOURCE);
+    auto frameOptions = copyOf(*c.belowOptions);
+    frameOptions->CGContext = &g;
+    if (c.above || k + 1 >= layers.size()) {
+      drawLayers(g, *frameOptions, layers, k, k + 1);
+      if (c.above)
+        paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
+    } else {
+      drawLayers(g, *frameOptions, layers, k, layers.size());
+    }
+  }
+
+  c.textRects.clear();
+  for (const auto& layer : layers)
+    if (layer->kind() == IRKeys::layerType::text) {
+      const IRRect r = static_cast<const IRTextLayer&>(*layer).calcRect;
+      c.textRects[layer.get()] = r.isZero()
+                                     ? QRectF()
+                                     : QRectF(r.x / ratio + shown.x(), r.y / ratio + shown.y(),
+                                              r.width / ratio, r.height / ratio);
+    }
+
+  if (!g.isValid())
+    return {};
+  return imageOf(g, ratio);
+}
+
+QRectF editorRendering::layerRect(IRTargetLayer& layer, const QRectF& iconArea) const {
+  if (layer.kind() == IRKeys::layerType::text) {
+    const auto found = mCache->textRects.find(&layer);
+    return found == mCache->textRects.end() ? QRectF() : found->second;
+  }
+  const IRRect r = IRRenderer::contentRect(layer, iconArea.x(), iconArea.y(), iconArea.width(),
+                                           iconArea.height());
+  return {r.x, r.y, r.width, r.height};
+}
+
+void editorRendering::setLayerRect(IRTargetLayer& layer, const QRectF& rect,
+                                   const QRectF& iconArea) {
+  IRRenderer::setContentRect(layer, {rect.x(), rect.y(), rect.width(), rect.height()},
+                             {iconArea.x(), iconArea.y(), iconArea.width(), iconArea.height()});
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+
+#include <memory>
+
+class IRDocument;
+class IRTargetLayer;
+
+// The editor canvas's pictures of the current target, drawn by the core renderer into a cairo
+// surface and handed over as a premultiplied QImage at the screen's pixel size. Only the part
+// of the icon area the canvas shows is drawn.
+//
+// While the user drags one layer, everything but that layer stays as it was: the layers below
+// it are drawn once per gesture and kept, and so are the layers above it when they simply
+// cover what lies below (normal blending, not clipped). Each frame then draws the dragged layer
+// alone between the two. The picture after the gesture is a full rendering again.
+class editorRendering {
+public:
+  editorRendering();
+  ~editorRendering();
+
+  // `iconArea` and `visible` are in canvas points; the picture covers `visible` (clipped to
+  // the icon area) at `ratio` pixels per point. `fast` is the drag's fast drawing (no
+  // shadows, no picture interpolation), carried in this rendering's options only.
+  QImage render(const IRDocument& document, const QRectF& iconArea, const QRectF& visible,
+                qreal ratio, bool fast);
+
+  // The gesture: from now on `layer` alone changes, until endGesture.
+  void beginGesture(const std::shared_ptr<IRTargetLayer>& layer);
+  void endGesture();
+  bool inGesture() const;
+
+  // The layer's content rectangle in canvas points, as the last rendering placed it (text
+  // layers are measured while they draw); empty for kinds without one.
+  QRectF layerRect(IRTargetLayer& layer, const QRectF& iconArea) const;
+  // Puts the layer at `rect` (canvas points) relative to the icon area.
+  static void setLayerRect(IRTargetLayer& layer, const QRectF& rect, const QRectF& iconArea);
+
+  // The picture's part of the canvas (points) of the last rendering.
+  QRectF lastPictureRect() const;
+
+private:
+  struct cache;
+  std::unique_ptr<cache> mCache;
+};

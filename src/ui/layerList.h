@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QListWidget>
+
+// The layer list of the document window: one row per layer of the current target, the
+// frontmost layer first, with a check box (shown, not hidden) and the name edited in place.
+// Every row but the last shows the "CLIP" badge; a click on it asks to toggle the layer's
+// clipping to the layer below. Rows are reordered by dragging; Backspace or Delete asks to
+// delete the selected layer. The list only reports: the window changes the model and fills
+// the list again.
+class layerList : public QListWidget {
+  Q_OBJECT
+public:
+  // Item data: true when the row's layer is clipped to the layer below.
+  static constexpr int kClippedRole = Qt::UserRole + 1;
+
+  explicit layerList(QWidget* parent = nullptr);
+
+  static QString kCaptionClipToPrevious() { return tr("CLIP"); }
+
+  // The left edge of the badge in row coordinates, measured once per font.
+  int badgeLeft() const;
+  // Where a row dropped at list position `insertion` (0 = above the first row, count() = below
+  // the last) lands, once it has left its own place `from`.
+  static int landingRow(int from, int insertion);
+
+signals:
+  void clipClicked(int row);
+  void rowMoved(int from, int to);
+  void deleteRequested(int row);
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
