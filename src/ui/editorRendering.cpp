@@ -108,8 +108,13 @@ struct editorRendering::cache {
 
   std::optional<gfx::CairoSurface> below;           // layers under the dragged one
   std::shared_ptr<IRRenderingOptions> belowOptions; // the run state after them
-  std::optional<gfx::CairoSurface> above;           // layers over it, when they only cover
-  std::optional<gfx::Graphics> frame;               // reused between frames
+  // The layers over it that only cover what lies below, up to the first that does more (a
+  // clipped or blended layer): those from `liveFrom` on are drawn every frame, continuing
+  // from the run state `aboveOptions`.
+  std::optional<gfx::CairoSurface> above;
+  size_t liveFrom = 0;
+  std::shared_ptr<IRRenderingOptions> aboveOptions;
+  std::optional<gfx::Graphics> frame; // reused between frames
 
   QRectF pictureRect;                               // the picture's part of the canvas, in points
   std::map<const IRTargetLayer*, QRectF> textRects; // canvas points, from the last rendering
@@ -130,6 +135,7 @@ void editorRendering::endGesture() {
   mCache->valid = false;
   mCache->below.reset();
   mCache->above.reset();
+  mCache->aboveOptions.reset();
   mCache->belowOptions.reset();
 }
 
@@ -198,18 +204,19 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         return {};
       c.belowOptions = copyOf(*options);
       c.above.reset();
-      // Layers above can be kept apart when each only covers what is under it and the
-      // dragged layer hands no clip up to them (a text, picture or patch layer never does).
-      bool separable = layers[k]->kind() != IRKeys::layerType::shape &&
-                       layers[k]->kind() != IRKeys::layerType::fixedImage;
-      for (size_t i = k + 1; i < layers.size() && separable; ++i)
-        separable = coversOnly(*layers[i]);
-      if (separable && k + 1 < layers.size()) {
+      c.aboveOptions = copyOf(*c.belowOptions);
+      // The dragged layer hands no clip up (a text, picture or patch layer never does), so
+      // the layers above see the same run state whatever its place.
+      c.liveFrom = k + 1;
+      if (layers[k]->kind() != IRKeys::layerType::shape &&
+          layers[k]->kind() != IRKeys::layerType::fixedImage)
+        while (c.liveFrom < layers.size() && coversOnly(*layers[c.liveFrom]))
+          ++c.liveFrom;
+      if (c.liveFrom > k + 1) {
         auto over = gfx::Graphics::create(width, height);
         if (!over)
           return {};
-        auto aboveOptions = copyOf(*c.belowOptions);
-        drawLayers(*over, *aboveOptions, layers, k + 1, layers.size());
+        drawLayers(*over, *c.aboveOptions, layers, k + 1, c.liveFrom);
         c.above = copyOfPixels(*over);
         if (!c.above)
           return {};
@@ -225,12 +232,13 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     paintPixels(g, *c.below, CAIRO_OPERATOR_SOURCE);
     auto frameOptions = copyOf(*c.belowOptions);
     frameOptions->CGContext = &g;
-    if (c.above || k + 1 >= layers.size()) {
-      drawLayers(g, *frameOptions, layers, k, k + 1);
-      if (c.above)
-        paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
+    drawLayers(g, *frameOptions, layers, k, k + 1);
+    if (c.above) {
+      paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
+      auto liveOptions = copyOf(*c.aboveOptions);
+      drawLayers(g, *liveOptions, layers, c.liveFrom, layers.size());
     } else {
-      drawLayers(g, *frameOptions, layers, k, layers.size());
+      drawLayers(g, *frameOptions, layers, k + 1, layers.size());
     }
   }
 

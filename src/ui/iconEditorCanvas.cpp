@@ -238,11 +238,14 @@ void iconEditorCanvas::paintSelection(QPainter& painter, IRTargetLayer& layer) {
     painter.drawLine(guide);
   for (const label& l : labels) {
     const double w = metrics.horizontalAdvance(l.text), h = metrics.height();
+    // A label of a layer reaching past the canvas stays readable at its edge.
+    const QPointF at(std::clamp(l.at.x(), 4.0, std::max(4.0, width() - w - 4)),
+                     std::clamp(l.at.y(), 4.0, std::max(4.0, height() - h - 4)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xFF, 0x00, 0xFF, 219));
-    painter.drawRoundedRect(QRectF(l.at.x() - 4, l.at.y() - 4, w + 8, h + 8), 4, 4);
+    painter.drawRoundedRect(QRectF(at.x() - 4, at.y() - 4, w + 8, h + 8), 4, 4);
     painter.setPen(Qt::white);
-    painter.drawText(QPointF(l.at.x(), l.at.y() + metrics.ascent()), l.text);
+    painter.drawText(QPointF(at.x(), at.y() + metrics.ascent()), l.text);
   }
 }
 
