@@ -2,6 +2,7 @@
 
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -62,6 +63,7 @@ layerList::layerList(QWidget* parent) : QListWidget(parent) {
   setDragDropMode(QAbstractItemView::InternalMove);
   setDefaultDropAction(Qt::MoveAction);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setAcceptDrops(true);
 }
 
 int layerList::badgeLeft() const {
@@ -95,7 +97,40 @@ void layerList::keyPressEvent(QKeyEvent* event) {
   QListWidget::keyPressEvent(event);
 }
 
+int layerList::pictureRowAt(QPoint position) const {
+  const QModelIndex at = indexAt(position);
+  return at.isValid() && at.data(kTakesImageRole).toBool() ? at.row() : -1;
+}
+
+void layerList::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->source() != this && event->mimeData()->hasUrls()) {
+    event->acceptProposedAction(); // rows that take no picture refuse it in dragMoveEvent
+    return;
+  }
+  QListWidget::dragEnterEvent(event);
+}
+
+void layerList::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->source() != this) {
+    const bool takes =
+        event->mimeData()->hasUrls() && pictureRowAt(event->position().toPoint()) >= 0;
+    takes ? event->acceptProposedAction() : event->ignore();
+    return;
+  }
+  QListWidget::dragMoveEvent(event);
+}
+
 void layerList::dropEvent(QDropEvent* event) {
+  if (event->source() != this) {
+    const int row = pictureRowAt(event->position().toPoint());
+    if (row >= 0 && event->mimeData()->hasUrls()) {
+      event->acceptProposedAction();
+      emit filesDropped(row, event->mimeData());
+    } else {
+      event->ignore();
+    }
+    return;
+  }
   // The window moves the layer and fills the list again; the list never moves rows itself.
   event->setDropAction(Qt::IgnoreAction);
   event->accept();

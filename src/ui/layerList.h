@@ -13,6 +13,8 @@ class layerList : public QListWidget {
 public:
   // Item data: true when the row's layer is clipped to the layer below.
   static constexpr int kClippedRole = Qt::UserRole + 1;
+  // Item data: true when the row's layer shows a picture that a dropped image file replaces.
+  static constexpr int kTakesImageRole = Qt::UserRole + 2;
 
   explicit layerList(QWidget* parent = nullptr);
 
@@ -28,9 +30,17 @@ signals:
   void clipClicked(int row);
   void rowMoved(int from, int to);
   void deleteRequested(int row);
+  // Files from outside were dropped on a row that takes a picture.
+  void filesDropped(int row, const QMimeData* files);
 
 protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+private:
+  // The row under `position` that takes a dropped picture, or -1.
+  int pictureRowAt(QPoint position) const;
 };

@@ -217,6 +217,8 @@ private:
   void canvasDrop(const QMimeData* item, const std::shared_ptr<IRUserImageLayer>& layer);
   void layerRowMoved(int from, int to);
   void layerClipClicked(int row);
+  // The layer of a row of the layer list, or none.
+  std::shared_ptr<IRTargetLayer> layerOfRow(int row) const;
   void copyToClipboard();
   void pasteIconStyle();
   void pastePicture();

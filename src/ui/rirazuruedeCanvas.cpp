@@ -32,6 +32,11 @@ void rirazurudede::wireCanvas() {
   auto* list = static_cast<layerList*>(mLayersList);
   connect(list, &layerList::rowMoved, this, &rirazurudede::layerRowMoved);
   connect(list, &layerList::clipClicked, this, &rirazurudede::layerClipClicked);
+  connect(list, &layerList::filesDropped, this, [this](int row, const QMimeData* files) {
+    const auto layer = layerOfRow(row);
+    if (layer && layer->kind() == IRKeys::layerType::userImage)
+      canvasDrop(files, std::static_pointer_cast<IRUserImageLayer>(layer));
+  });
   connect(list, &layerList::deleteRequested, this, [this](int row) {
     mLayersList->setCurrentRow(row);
     confirmDeleteLayer(); // the toolbar's rule: never the only layer
@@ -115,12 +120,18 @@ void rirazurudede::layerRowMoved(int from, int to) {
   updateVisiblePreviews();
 }
 
-void rirazurudede::layerClipClicked(int row) {
+std::shared_ptr<IRTargetLayer> rirazurudede::layerOfRow(int row) const {
   const auto target = mDocument->currentTarget();
   const int n = mLayersList->count();
-  if (!target || row < 0 || row >= n - 1 || n != int(target->layerCount()))
+  if (!target || row < 0 || row >= n || n != int(target->layerCount()))
+    return nullptr;
+  return target->layer(n - 1 - row);
+}
+
+void rirazurudede::layerClipClicked(int row) {
+  const auto layer = row < mLayersList->count() - 1 ? layerOfRow(row) : nullptr;
+  if (!layer)
     return;
-  const auto layer = target->layer(n - 1 - row);
   layer->setValue("clipped", !layer->clippedToPrevious());
   if (QListWidgetItem* item = mLayersList->item(row))
     item->setData(layerList::kClippedRole, layer->clippedToPrevious());

@@ -323,6 +323,7 @@ void rirazurudede::updateOptionsLayerList() {
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
       row->setCheckState((*it)->hidden() ? Qt::Unchecked : Qt::Checked);
       row->setData(layerList::kClippedRole, (*it)->clippedToPrevious());
+      row->setData(layerList::kTakesImageRole, (*it)->kind() == IRKeys::layerType::userImage);
       if (!previousID.empty() && (*it)->value("ID").toString("") == previousID)
         select = mLayersList->count() - 1;
     }

@@ -5,9 +5,12 @@
 #include "uiTestSupport.h"
 
 #include "model/IRDocument.h"
+#include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
+#include "model/IRUserImageLayer.h"
+#include "picture/DKPicture.h"
 #include "storage/PropertyList.h"
 #include "support/heavyTarget.h"
 #include "ui/canvasGeometry.h"
@@ -20,9 +23,11 @@
 #include "ui/rirazurudede.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 
 namespace fs = std::filesystem;
 using canvasGeometry::draggedCorner;
@@ -405,6 +410,55 @@ private slots:
     QVERIFY(layers.isArray());
     QCOMPARE(layers.asArray()->size(), size_t(1));
     QVERIFY(layers.asArray()->front()->value("ID").isString());
+  }
+
+  // A file dropped on the canvas becomes the picture layer's image (one undo step); a file
+  // that cannot be read is refused with a message and changes nothing.
+  void aDroppedFileReplacesThePicture() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    std::vector<sheetRequest> told;
+    window->presentSheet = [&told](QWidget*, const sheetRequest& request) {
+      told.push_back(request);
+      return sheetAnswer::action;
+    };
+    auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
+        window->document().addLayer(IRDocument::addLayerChoice::newImage));
+    QVERIFY(layer);
+    window->updateOptionsLayerList();
+    window->layersList()->setCurrentRow(0);
+    const fs::path picture = mHome / "dropped.png";
+    QImage red(40, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.setDotsPerMeterX(2835); // 72 dpi: 40 x 20 points
+    red.setDotsPerMeterY(2835);
+    QVERIFY(red.save(QString::fromStdString(picture.string())));
+    // Files that are not pictures show as a page; a file gone before it could be read gives
+    // nothing.
+    const fs::path notPicture = mHome / "gone.png";
+
+    const auto drop = [&](const fs::path& file) {
+      QMimeData files;
+      files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+      iconEditorCanvas* canvas = window->editorCanvas();
+      const QPointF at = canvas->iconArea().center();
+      QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(canvas, &enter);
+      QDropEvent dropped(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(canvas, &dropped);
+    };
+    const size_t steps = window->document().undo->undoSteps().size();
+    drop(notPicture);
+    QCOMPARE(told.size(), size_t(1));
+    QVERIFY(!window->document().imageStore.find(layer->imageID()));
+    QCOMPARE(window->document().undo->undoSteps().size(), steps);
+
+    drop(picture);
+    QCOMPARE(told.size(), size_t(1));
+    const auto* stored = window->document().imageStore.find(layer->imageID());
+    QVERIFY(stored && *stored && (*stored)->NSImage());
+    QCOMPARE(int((*stored)->NSImage()->width()), 40);
+    QVERIFY(window->document().undo->undoSteps().size() > steps);
   }
 
   void zoomStepsThroughTheListedSizes() {
