@@ -32,6 +32,14 @@
 namespace fs = std::filesystem;
 using canvasGeometry::draggedCorner;
 
+// Records what the window enables.
+struct menuRecorder : menuEnabler {
+  std::map<menuItem, bool> enabled, checked;
+  void enable(menuItem item, bool on) override { enabled[item] = on; }
+  void check(menuItem item, bool on) override { checked[item] = on; }
+  void setCaption(menuItem, const QString&) override {}
+};
+
 Q_DECLARE_METATYPE(QRectF)
 Q_DECLARE_METATYPE(QPointF)
 
@@ -338,7 +346,15 @@ private slots:
     auto window = windowWithLabel();
     QVERIFY(window);
     const auto target = window->document().currentTarget();
+    QApplication::clipboard()->clear();
+    menuRecorder menus;
+    window->EnableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::EditCopy]);
+    QVERIFY(!menus.enabled[menuItem::EditPasteiconstyle]);
     QVERIFY(window->MenuAction(menuItem::EditCopy));
+    window->EnableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::EditPasteiconstyle]);
+    QVERIFY(!menus.enabled[menuItem::EditPaste]); // the current layer is a label
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data && data->hasFormat("image/png") && editorClipboard::hasStyle(data));
     QCOMPARE(QImage::fromData(data->data("image/png"), "PNG").size(), QSize(1024, 1024));
@@ -459,6 +475,35 @@ private slots:
     QVERIFY(stored && *stored && (*stored)->NSImage());
     QCOMPARE(int((*stored)->NSImage()->width()), 40);
     QVERIFY(window->document().undo->undoSteps().size() > steps);
+  }
+
+  // Paste puts the clipboard's picture into the current picture layer, shows the layer when
+  // it was hidden, and does nothing for other layers.
+  void pasteGivesAPictureLayerTheClipboardsPicture() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    QImage blue(24, 12, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QApplication::clipboard()->setImage(blue);
+    const size_t images = window->document().imageStore.size();
+    QVERIFY(window->MenuAction(menuItem::EditPaste)); // a label: nothing happens
+    QCOMPARE(window->document().imageStore.size(), images);
+
+    auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
+        window->document().addLayer(IRDocument::addLayerChoice::newImage));
+    QVERIFY(layer);
+    layer->setHidden(true);
+    window->updateOptionsLayerList();
+    window->layersList()->setCurrentRow(0);
+    menuRecorder menus;
+    window->EnableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::EditPaste]);
+    QVERIFY(window->MenuAction(menuItem::EditPaste));
+    const auto* stored = window->document().imageStore.find(layer->imageID());
+    QVERIFY(stored && *stored && (*stored)->NSImage());
+    QCOMPARE(int((*stored)->NSImage()->width()), 24);
+    QVERIFY(!layer->hidden());
+    QCOMPARE(window->layersList()->item(0)->checkState(), Qt::Checked);
   }
 
   void zoomStepsThroughTheListedSizes() {
