@@ -1,8 +1,7 @@
 // One frame of a drag on the editor canvas: the layer moved a little, then the picture drawn
 // (pointer move to pixels ready, without the screen). Editor sizes 512 and 1024 at pixel
-// ratios 1 and 2, for the example document and for the heavy eight-layer target; "full"
-// draws every layer as a paint outside a gesture does, "drag" keeps the layers that do not
-// move, as the canvas does while the user drags.
+// ratios 1 and 2, for the example document and for the heavy eight-layer target, dragging
+// the lowest layer the canvas can move (the most layers above it).
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -44,7 +43,9 @@ std::shared_ptr<IRTargetLayer> draggableLayer(IRDocument& document, editorRender
   return nullptr;
 }
 
-void dragFrame(benchmark::State& state, bool heavy, bool keepLayers) {
+enum class gesture { none, move, resize };
+
+void dragFrame(benchmark::State& state, bool heavy, gesture kind) {
   const int size = int(state.range(0));
   const qreal ratio = qreal(state.range(1));
   const auto document = heavy ? heavyDocument() : exampleDocument();
@@ -59,35 +60,51 @@ void dragFrame(benchmark::State& state, bool heavy, bool keepLayers) {
     state.SkipWithError("no layer to drag");
     return;
   }
-  if (keepLayers)
-    rendering.beginGesture(layer);
+  if (kind != gesture::none)
+    rendering.beginGesture(layer, kind == gesture::move);
   const QRectF start = rendering.layerRect(*layer, area);
+  // The press: the first frame of a gesture draws what it keeps; the frames measured follow.
+  rendering.render(*document, area, area, ratio, false);
   int step = 0;
   for (auto _ : state) {
-    const double dx = (step++ % 20) - 10;
-    editorRendering::setLayerRect(*layer, start.translated(dx, dx / 2), area);
+    const double d = (step++ % 20) - 10;
+    const QRectF next = kind == gesture::resize
+                            ? start.adjusted(0, 0, d, d * start.height() / start.width())
+                            : start.translated(d, d / 2);
+    editorRendering::setLayerRect(*layer, next, area);
     benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, false));
   }
   state.SetLabel(heavy ? "heavy target" : "example document");
 }
 
+// Every layer drawn, as outside a gesture.
 void fullFrameExample(benchmark::State& state) {
-  dragFrame(state, false, false);
-}
-void dragFrameExample(benchmark::State& state) {
-  dragFrame(state, false, true);
+  dragFrame(state, false, gesture::none);
 }
 void fullFrameHeavy(benchmark::State& state) {
-  dragFrame(state, true, false);
+  dragFrame(state, true, gesture::none);
 }
-void dragFrameHeavy(benchmark::State& state) {
-  dragFrame(state, true, true);
+// Moving the layer: the layers around it and its own picture kept.
+void moveFrameExample(benchmark::State& state) {
+  dragFrame(state, false, gesture::move);
+}
+void moveFrameHeavy(benchmark::State& state) {
+  dragFrame(state, true, gesture::move);
+}
+// Resizing the layer: the layers around it kept, the layer drawn afresh.
+void resizeFrameExample(benchmark::State& state) {
+  dragFrame(state, false, gesture::resize);
+}
+void resizeFrameHeavy(benchmark::State& state) {
+  dragFrame(state, true, gesture::resize);
 }
 
 #define CANVAS_CASES ArgsProduct({{512, 1024}, {1, 2}})->Unit(benchmark::kMillisecond)
 BENCHMARK(fullFrameExample)->CANVAS_CASES;
-BENCHMARK(dragFrameExample)->CANVAS_CASES;
+BENCHMARK(moveFrameExample)->CANVAS_CASES;
+BENCHMARK(resizeFrameExample)->CANVAS_CASES;
 BENCHMARK(fullFrameHeavy)->CANVAS_CASES;
-BENCHMARK(dragFrameHeavy)->CANVAS_CASES;
+BENCHMARK(moveFrameHeavy)->CANVAS_CASES;
+BENCHMARK(resizeFrameHeavy)->CANVAS_CASES;
 
 } // namespace

@@ -84,6 +84,23 @@ QImage imageOf(const gfx::Graphics& g, qreal ratio) {
   return image;
 }
 
+// A layer whose picture can be shifted: it covers what lies below and hands no clip up. Its
+// drawn extent with a margin for the shadow must lie inside the picture, so that nothing
+// shifted into view was cut off when it was drawn.
+bool canShift(IRTargetLayer& layer, const IRRect& area, int width, int height) {
+  const auto kind = layer.kind();
+  if (!coversOnly(layer) || layer.hidden() ||
+      (kind != IRKeys::layerType::text && kind != IRKeys::layerType::userImage &&
+       kind != IRKeys::layerType::applicationPatch))
+    return false;
+  const IRRect r = IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height);
+  if (r.isZero() || layer.rotation() != 0)
+    return false;
+  const double margin = 0.06 * std::min(area.width, area.height);
+  return r.x - margin >= 0 && r.y - margin >= 0 && r.x + r.width + margin <= width &&
+         r.y + r.height + margin <= height;
+}
+
 std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
   auto copy = options.clone();
   if (options.patchBudget)
@@ -96,6 +113,7 @@ std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
 struct editorRendering::cache {
   std::weak_ptr<IRTargetLayer> gestureLayer;
   bool gesture = false;
+  bool moveOnly = false;
 
   // What the kept pictures were drawn for.
   bool valid = false;
@@ -114,6 +132,14 @@ struct editorRendering::cache {
   std::optional<gfx::CairoSurface> above;
   size_t liveFrom = 0;
   std::shared_ptr<IRRenderingOptions> aboveOptions;
+  // The moved layer's own picture, drawn where the layer stood at the first frame.
+  struct movingLayer {
+    gfx::CairoSurface pixels;
+    double centerX = 0, centerY = 0;
+    IRRect textRect; // where a text layer was measured then
+  };
+  std::optional<movingLayer> moving;
+  bool shifted = false;
   std::optional<gfx::Graphics> frame; // reused between frames
 
   QRectF pictureRect;                               // the picture's part of the canvas, in points
@@ -123,8 +149,9 @@ struct editorRendering::cache {
 editorRendering::editorRendering() : mCache(std::make_unique<cache>()) {}
 editorRendering::~editorRendering() = default;
 
-void editorRendering::beginGesture(const std::shared_ptr<IRTargetLayer>& layer) {
+void editorRendering::beginGesture(const std::shared_ptr<IRTargetLayer>& layer, bool moveOnly) {
   mCache->gestureLayer = layer;
+  mCache->moveOnly = moveOnly;
   mCache->gesture = layer != nullptr;
   mCache->valid = false;
 }
@@ -136,6 +163,7 @@ void editorRendering::endGesture() {
   mCache->below.reset();
   mCache->above.reset();
   mCache->aboveOptions.reset();
+  mCache->moving.reset();
   mCache->belowOptions.reset();
 }
 
@@ -143,8 +171,39 @@ bool editorRendering::inGesture() const {
   return mCache->gesture;
 }
 
+bool editorRendering::lastFrameShifted() const {
+  return mCache->shifted;
+}
+
 QRectF editorRendering::lastPictureRect() const {
   return mCache->pictureRect;
+}
+
+bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions& options,
+                                  IRTargetLayer& layer, const IRRect& area) {
+  if (!c.moving)
+    return false;
+  const double dx = (layer.centerX() - c.moving->centerX) * area.width;
+  const double dy = (layer.centerY() - c.moving->centerY) * area.height;
+  if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
+    return false; // not a whole number of device pixels: drawn afresh
+  g.saveState();
+  options.CGContext = &g;
+  options.applyMaskToContext();
+  cairo_t* cr = g.cairoContext();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, c.moving->pixels.get(), std::round(dx), std::round(dy));
+  cairo_paint(cr);
+  cairo_restore(cr);
+  g.restoreState();
+  if (layer.kind() == IRKeys::layerType::text) {
+    IRRect moved = c.moving->textRect;
+    moved.x += std::round(dx);
+    moved.y += std::round(dy);
+    static_cast<IRTextLayer&>(layer).calcRect = moved;
+  }
+  return true;
 }
 
 QImage editorRendering::render(const IRDocument& document, const QRectF& iconArea,
@@ -178,6 +237,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   gfx::Graphics& g = *c.frame;
   const gfx::Rect whole{0, 0, double(width), double(height)};
 
+  c.shifted = false;
   // The dragged layer's place in the stack, when a gesture runs on this target.
   std::optional<size_t> dragged;
   if (c.gesture)
@@ -221,6 +281,23 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         if (!c.above)
           return {};
       }
+      c.moving.reset();
+      if (c.moveOnly && !c.belowOptions->contentMask() &&
+          canShift(*layers[k], area, width, height)) {
+        auto alone = gfx::Graphics::create(width, height);
+        if (!alone)
+          return {};
+        auto own = copyOf(*c.belowOptions);
+        own->flushRunVariables(); // the clip from below is applied when it is laid down
+        drawLayers(*alone, *own, layers, k, k + 1);
+        if (auto picture = copyOfPixels(*alone)) {
+          IRRect textRect;
+          if (layers[k]->kind() == IRKeys::layerType::text)
+            textRect = static_cast<const IRTextLayer&>(*layers[k]).calcRect;
+          c.moving = cache::movingLayer{std::move(*picture), layers[k]->centerX(),
+                                        layers[k]->centerY(), textRect};
+        }
+      }
       c.valid = true;
       c.target = target.get();
       c.layerCount = layers.size();
@@ -232,7 +309,9 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     paintPixels(g, *c.below, CAIRO_OPERATOR_SOURCE);
     auto frameOptions = copyOf(*c.belowOptions);
     frameOptions->CGContext = &g;
-    drawLayers(g, *frameOptions, layers, k, k + 1);
+    c.shifted = drawShifted(c, g, *frameOptions, *layers[k], area);
+    if (!c.shifted)
+      drawLayers(g, *frameOptions, layers, k, k + 1);
     if (c.above) {
       paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
       auto liveOptions = copyOf(*c.aboveOptions);

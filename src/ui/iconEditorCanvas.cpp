@@ -272,7 +272,7 @@ void iconEditorCanvas::mousePressEvent(QMouseEvent* event) {
   mDrag.dragAnchor = hit.dragAnchor;
   mDragLayer = layer;
   mOriginalDimensions = layer->dimensions();
-  mRendering.beginGesture(layer);
+  mRendering.beginGesture(layer, hit.corner == canvasGeometry::draggedCorner::move);
   if (optimizeForSpeed)
     optimizeForSpeed(true);
   update();

@@ -537,6 +537,38 @@ private slots:
     QTest::newRow("double density") << false << qreal(2);
   }
 
+  // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
+  // the full rendering within one level per channel, the label's measured place follows, and
+  // a move by part of a device pixel is drawn afresh.
+  void aMovedLayerIsShiftedAsAFullRenderingPlacesIt() {
+    IRDocument document;
+    document.newFile();
+    const auto target = document.currentTarget();
+    target->applyStyle(IRTargetStyle(
+        Dictionary::make({{"ID", "labels"},
+                          {"layers", DictionaryArray{IRKeys::sharedLabel({{"layerShadow", 1}}),
+                                                     IRKeys::sharedFileType({{"scale", 0.1}})}}}),
+        false));
+    const auto label = target->layer(0);
+    const QRectF area(0, 0, 256, 256);
+    editorRendering full, drag;
+    drag.render(document, area, area, 2, false);
+    const QRectF start = drag.layerRect(*label, area);
+    QVERIFY(!start.isEmpty());
+    drag.beginGesture(label, true);
+    for (const QPointF by : {QPointF(0, 0), QPointF(12, -7), QPointF(30.25, 4)}) {
+      editorRendering::setLayerRect(*label, start.translated(by), area);
+      const QImage frame = drag.render(document, area, area, 2, false);
+      QCOMPARE(drag.lastFrameShifted(), by.x() != 30.25);
+      const QImage reference = full.render(document, area, area, 2, false);
+      const int difference = largestDifference(frame, reference);
+      QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
+      const QRectF measured = drag.layerRect(*label, area);
+      QVERIFY(std::abs(measured.x() - start.translated(by).x()) < 0.01);
+      QVERIFY(std::abs(measured.y() - start.translated(by).y()) < 0.01);
+    }
+  }
+
   void aDragFrameShowsWhatAFullRenderingShows() {
     QFETCH(bool, topClipped);
     QFETCH(qreal, ratio);
