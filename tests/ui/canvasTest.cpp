@@ -532,9 +532,12 @@ private slots:
   void aDragFrameShowsWhatAFullRenderingShows_data() {
     QTest::addColumn<bool>("topClipped");
     QTest::addColumn<qreal>("ratio");
-    QTest::newRow("layers above kept apart") << false << qreal(1);
-    QTest::newRow("a clipped layer above, drawn each frame") << true << qreal(1);
-    QTest::newRow("double density") << false << qreal(2);
+    QTest::addColumn<bool>("moveOnly");
+    QTest::newRow("layers above kept apart") << false << qreal(1) << false;
+    QTest::newRow("a clipped layer above, drawn each frame") << true << qreal(1) << false;
+    QTest::newRow("double density") << false << qreal(2) << false;
+    // The label lies inside the circle whose outline the layers above it are clipped to.
+    QTest::newRow("moved under a clip from below") << true << qreal(2) << true;
   }
 
   // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
@@ -572,6 +575,7 @@ private slots:
   void aDragFrameShowsWhatAFullRenderingShows() {
     QFETCH(bool, topClipped);
     QFETCH(qreal, ratio);
+    QFETCH(bool, moveOnly);
     IRDocument document;
     document.newFile();
     makeHeavy(*document.currentTarget(), topClipped);
@@ -586,10 +590,11 @@ private slots:
     drag.render(document, area, visible, ratio, false);
     const QRectF start = drag.layerRect(*label, area);
     QVERIFY(!start.isEmpty());
-    drag.beginGesture(label);
+    drag.beginGesture(label, moveOnly);
     for (int step = 1; step <= 3; ++step) {
       editorRendering::setLayerRect(*label, start.translated(9 * step, 5 * step), area);
       const QImage frame = drag.render(document, area, visible, ratio, false);
+      QCOMPARE(drag.lastFrameShifted(), moveOnly);
       const QImage reference = full.render(document, area, visible, ratio, false);
       const int difference = largestDifference(frame, reference);
       QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
