@@ -8,6 +8,7 @@
 #include "model/IRTargetLayer.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
+#include "support/heavyTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,17 +56,7 @@ void renderHeavyTarget1024(benchmark::State& state) {
   IRDocument document;
   document.newFile();
   const auto target = document.currentTarget();
-  DictionaryArray layers{
-      IRKeys::newShapeLayer(IRKeys::shapeType::circle, {{"borderWidth", 0.08}, {"layerShadow", 1}}),
-      IRKeys::newShapeLayer(IRKeys::shapeType::rectangle,
-                            {{"backgroundFillID", "appStoreBorder"}, {"clipped", true}}),
-      IRKeys::newShapeLayer(IRKeys::shapeType::roundedSquare, {{"blending", 1}}),
-      IRKeys::newShapeLayer(IRKeys::shapeType::roundedRectangle, {{"opacity", 0.6}}),
-      IRKeys::sharedLogo({{"colorize", true}, {"layerShadow", 2}}),
-      IRKeys::sharedLabel({{"layerShadow", 3}}),
-      IRKeys::sharedFileType({{"scale", 0.1}}),
-      IRKeys::newShapeLayer(IRKeys::shapeType::circle, {{"blending", 18}, {"clipped", true}})};
-  target->dictionaryValue()->set("layers", layers);
+  target->dictionaryValue()->set("layers", heavyTargetLayers());
   for (auto _ : state) {
     auto options =
         IRRenderer::prepareOptions(document, IRKeys::renderingMode::build, {0, 0, 1024, 1024}, 72);

@@ -13,6 +13,7 @@
 #include "ui/buttonPanel.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
+#include "ui/layerList.h"
 #include "ui/uiPictures.h"
 
 #include <QApplication>
@@ -199,10 +200,6 @@ void rirazurudede::buildControls() {
   setCentralWidget(mBackground);
 
   mEditorCanvas = new iconEditorCanvas(mBackground);
-  mEditorCanvas->drawIcon = [this](QSize points, qreal ratio) {
-    return DocumentOps::renderTarget(*mDocument, nullptr, IRKeys::renderingMode::editor, points,
-                                     ratio, 144, mOptimizeForSpeed);
-  };
 
   mTargetPanel = new buttonPanel(kCaptionTarget(), mBackground);
   mIconPanel = new buttonPanel(kCaptionIcon(), mBackground);
@@ -245,7 +242,7 @@ void rirazurudede::buildControls() {
 
   // The layer list with its heading, and the toolbar below it.
   mLayersBox = new buttonPanel(kCaptionLayers(), mBackground);
-  mLayersList = new QListWidget(mLayersBox);
+  mLayersList = new layerList(mLayersBox);
   mLayersList->setFrameShape(QFrame::NoFrame);
   mLayersList->setAlternatingRowColors(true);
   mLayersList->setStyleSheet("QListWidget { background: white; alternate-background-color: "
@@ -300,6 +297,7 @@ void rirazurudede::buildControls() {
   mIconPanel->raise();
   setBackgroundName(QString::fromStdString(mDocument->backgroundName));
   updateLayerToolbar();
+  wireCanvas();
 }
 
 void rirazurudede::resizeEvent(QResizeEvent* event) {
@@ -511,23 +509,25 @@ void rirazurudede::selectButton(std::vector<iconButton*>& list, iconButton* chos
 void rirazurudede::iconClicked(iconButton* button) {
   if (button->selected())
     return;
+  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
   selectButton(mIconList, button);
   mDocument->selectIcon(std::static_pointer_cast<IRIconDescription>(button->tag));
   fillTargetList();
   fillStyleList();
   updateOptionsLayerList();
-  mEditorCanvas->invalidate();
+  mEditorCanvas->animate(before);
   emit menusNeedUpdate();
 }
 
 void rirazurudede::targetClicked(iconButton* button) {
   if (button->selected())
     return;
+  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
   selectButton(mTargetList, button);
   mDocument->selectTarget(std::static_pointer_cast<IRTargetDescription>(button->tag));
   fillStyleList();
   updateOptionsLayerList();
-  mEditorCanvas->invalidate();
+  mEditorCanvas->animate(before);
   emit menusNeedUpdate();
 }
 
@@ -539,6 +539,7 @@ void rirazurudede::styleClicked(iconButton* button) {
   for (iconButton* other : mStyleList)
     if (other->selected())
       previous = other;
+  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
   selectButton(mStyleList, button);
   mDocument->selectStyle(*std::static_pointer_cast<IRTargetStyle>(button->tag));
   if (previous)
@@ -551,6 +552,7 @@ void rirazurudede::styleClicked(iconButton* button) {
         {previous->iconSize(), previous->iconSize()}, devicePixelRatioF()));
   updateVisiblePreviews();
   updateOptionsLayerList();
+  mEditorCanvas->animate(before);
 }
 
 void rirazurudede::styleRightClicked(iconButton* button, const QPoint& where) {

@@ -23,6 +23,8 @@ class IRIconDescription;
 class IRTargetDescription;
 class IRTargetLayer;
 class IRTargetStyle;
+class IRUserImageLayer;
+class QMimeData;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -206,6 +208,22 @@ private:
   void zoom(bool in);
   void toggleClipToPrevious();
   bool autoSaveIfUntitled();
+
+  // The canvas's events, the layer list's gestures, the clipboard and dropped files
+  // (rirazuruedeCanvas.cpp).
+  void wireCanvas();
+  void canvasLayerChanged();
+  std::shared_ptr<IRUserImageLayer> collectDropLayer() const;
+  void canvasDrop(const QMimeData* item, const std::shared_ptr<IRUserImageLayer>& layer);
+  void layerRowMoved(int from, int to);
+  void layerClipClicked(int row);
+  // The layer of a row of the layer list, or none.
+  std::shared_ptr<IRTargetLayer> layerOfRow(int row) const;
+  void copyToClipboard();
+  void pasteIconStyle();
+  void pastePicture();
+  void enableCanvasMenuItems(menuEnabler& menus);
+  bool canvasMenuAction(menuItem item);
 
   std::unique_ptr<IRDocument> mDocument;
   std::shared_ptr<cvNotificationListener> mListener;

@@ -11,6 +11,7 @@
 #include "ui/confirmDeletePopover.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
+#include "ui/layerList.h"
 #include "ui/rirazurudede.h"
 
 #include <QApplication>
@@ -206,9 +207,12 @@ void rirazurudede::EnableMenuItems(menuEnabler& menus) {
   menus.check(menuItem::EditLayerMasked, notLast && layer->clippedToPrevious());
   menus.setCaption(menuItem::viewFullScreen,
                    isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
+  enableCanvasMenuItems(menus);
 }
 
 bool rirazurudede::MenuAction(menuItem item) {
+  if (canvasMenuAction(item))
+    return true;
   switch (item) {
   case menuItem::FileClose:
     close();
@@ -318,6 +322,8 @@ void rirazurudede::updateOptionsLayerList() {
       auto* row = new QListWidgetItem(QString::fromStdString((*it)->name()), mLayersList);
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
       row->setCheckState((*it)->hidden() ? Qt::Unchecked : Qt::Checked);
+      row->setData(layerList::kClippedRole, (*it)->clippedToPrevious());
+      row->setData(layerList::kTakesImageRole, (*it)->kind() == IRKeys::layerType::userImage);
       if (!previousID.empty() && (*it)->value("ID").toString("") == previousID)
         select = mLayersList->count() - 1;
     }
@@ -449,6 +455,7 @@ void rirazurudede::toggleClipToPrevious() {
   if (!layer || mLayersList->currentRow() >= mLayersList->count() - 1)
     return;
   layer->setValue("clipped", !layer->clippedToPrevious());
+  mLayersList->currentItem()->setData(layerList::kClippedRole, layer->clippedToPrevious());
   updateVisiblePreviews();
 }
 

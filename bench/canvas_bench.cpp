@@ -1,0 +1,110 @@
+// One frame of a drag on the editor canvas: the layer moved a little, then the picture drawn
+// (pointer move to pixels ready, without the screen). Editor sizes 512 and 1024 at pixel
+// ratios 1 and 2, for the example document and for the heavy eight-layer target, dragging
+// the lowest layer the canvas can move (the most layers above it).
+#include "model/IRDocument.h"
+#include "model/IRIconDescription.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
+#include "render/IRRenderer.h"
+#include "storage/IRDocumentStorage.h"
+#include "support/heavyTarget.h"
+#include "ui/editorRendering.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<IRDocument> exampleDocument() {
+  auto document = std::make_unique<IRDocument>();
+  if (!IRDocumentStorage::openFile(*document,
+                                   SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft"))
+    return nullptr;
+  return document;
+}
+
+// The target of render_bench's heavy case: three shadows, two clipped layers.
+std::unique_ptr<IRDocument> heavyDocument() {
+  auto document = std::make_unique<IRDocument>();
+  document->newFile();
+  document->currentTarget()->dictionaryValue()->set("layers", heavyTargetLayers());
+  return document;
+}
+
+// The lowest layer the canvas can move (the most layers above it): the slowest to drag.
+std::shared_ptr<IRTargetLayer> draggableLayer(IRDocument& document, editorRendering& rendering,
+                                              const QRectF& area) {
+  rendering.render(document, area, area, 1, false); // text layers are measured while drawn
+  for (const auto& layer : document.currentTarget()->allLayers())
+    if (!rendering.layerRect(*layer, area).isEmpty())
+      return layer;
+  return nullptr;
+}
+
+enum class gesture { none, move, resize };
+
+void dragFrame(benchmark::State& state, bool heavy, gesture kind) {
+  const int size = int(state.range(0));
+  const qreal ratio = qreal(state.range(1));
+  const auto document = heavy ? heavyDocument() : exampleDocument();
+  if (!document) {
+    state.SkipWithError("the example document did not open");
+    return;
+  }
+  const QRectF area(0, 0, size, size);
+  editorRendering rendering;
+  const auto layer = draggableLayer(*document, rendering, area);
+  if (!layer) {
+    state.SkipWithError("no layer to drag");
+    return;
+  }
+  if (kind != gesture::none)
+    rendering.beginGesture(layer, kind == gesture::move);
+  const QRectF start = rendering.layerRect(*layer, area);
+  // The press: the first frame of a gesture draws what it keeps; the frames measured follow.
+  rendering.render(*document, area, area, ratio, false);
+  int step = 0;
+  for (auto _ : state) {
+    const double d = (step++ % 20) - 10;
+    const QRectF next = kind == gesture::resize
+                            ? start.adjusted(0, 0, d, d * start.height() / start.width())
+                            : start.translated(d, d / 2);
+    editorRendering::setLayerRect(*layer, next, area);
+    benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, false));
+  }
+  state.SetLabel(heavy ? "heavy target" : "example document");
+}
+
+// Every layer drawn, as outside a gesture.
+void fullFrameExample(benchmark::State& state) {
+  dragFrame(state, false, gesture::none);
+}
+void fullFrameHeavy(benchmark::State& state) {
+  dragFrame(state, true, gesture::none);
+}
+// Moving the layer: the layers around it and its own picture kept.
+void moveFrameExample(benchmark::State& state) {
+  dragFrame(state, false, gesture::move);
+}
+void moveFrameHeavy(benchmark::State& state) {
+  dragFrame(state, true, gesture::move);
+}
+// Resizing the layer: the layers around it kept, the layer drawn afresh.
+void resizeFrameExample(benchmark::State& state) {
+  dragFrame(state, false, gesture::resize);
+}
+void resizeFrameHeavy(benchmark::State& state) {
+  dragFrame(state, true, gesture::resize);
+}
+
+#define CANVAS_CASES ArgsProduct({{512, 1024}, {1, 2}})->Unit(benchmark::kMillisecond)
+BENCHMARK(fullFrameExample)->CANVAS_CASES;
+BENCHMARK(moveFrameExample)->CANVAS_CASES;
+BENCHMARK(resizeFrameExample)->CANVAS_CASES;
+BENCHMARK(fullFrameHeavy)->CANVAS_CASES;
+BENCHMARK(moveFrameHeavy)->CANVAS_CASES;
+BENCHMARK(resizeFrameHeavy)->CANVAS_CASES;
+
+} // namespace

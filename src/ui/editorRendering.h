@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+
+#include <memory>
+
+class IRDocument;
+class IRRenderingOptions;
+struct IRRect;
+namespace gfx {
+class Graphics;
+}
+class IRTargetLayer;
+
+// The editor canvas's pictures of the current target, drawn by the core renderer into a cairo
+// surface and handed over as a premultiplied QImage at the screen's pixel size. Only the part
+// of the icon area the canvas shows is drawn.
+//
+// While the user drags one layer, everything but that layer stays as it was: the layers below
+// it are drawn once per gesture and kept, and so are the layers above it when they simply
+// cover what lies below (normal blending, not clipped). Each frame then draws the dragged layer
+// alone between the two. While a layer that simply covers is only moved, its own picture
+// (shadow included) is drawn once too and laid down shifted by whole device pixels; a clip
+// handed up from below is applied to the shifted picture, so only a shadow crossing that clip's
+// edge can differ from a full rendering while the drag lasts. The picture after the gesture is
+// a full rendering again.
+class editorRendering {
+public:
+  editorRendering();
+  ~editorRendering();
+
+  // `iconArea` and `visible` are in canvas points; the picture covers `visible` (clipped to
+  // the icon area) at `ratio` pixels per point. `fast` is the drag's fast drawing (no
+  // shadows, no picture interpolation), carried in this rendering's options only.
+  QImage render(const IRDocument& document, const QRectF& iconArea, const QRectF& visible,
+                qreal ratio, bool fast);
+
+  // The gesture: from now on `layer` alone changes, until endGesture; `moveOnly` says that
+  // only its position does.
+  void beginGesture(const std::shared_ptr<IRTargetLayer>& layer, bool moveOnly = false);
+  void endGesture();
+  bool inGesture() const;
+
+  // The layer's content rectangle in canvas points, as the last rendering placed it (text
+  // layers are measured while they draw); empty for kinds without one.
+  QRectF layerRect(IRTargetLayer& layer, const QRectF& iconArea) const;
+  // Puts the layer at `rect` (canvas points) relative to the icon area.
+  static void setLayerRect(IRTargetLayer& layer, const QRectF& rect, const QRectF& iconArea);
+
+  // The picture's part of the canvas (points) of the last rendering.
+  QRectF lastPictureRect() const;
+  // Whether the last rendering laid down a moved layer's kept picture.
+  bool lastFrameShifted() const;
+
+private:
+  struct cache;
+  // Lays down the moved layer's kept picture shifted to where the layer is now; false when
+  // there is none or the shift is not a whole number of device pixels.
+  static bool drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions& options,
+                          IRTargetLayer& layer, const IRRect& area);
+  std::unique_ptr<cache> mCache;
+};

@@ -1,0 +1,194 @@
+// The document window's side of the editor canvas and the layer list: recording the canvas's
+// gestures for undo, dropped image files, reordering and clipping from the list, and the
+// clipboard commands.
+#include "model/IRDocument.h"
+#include "model/IRImageContainer.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
+#include "model/IRUserImageLayer.h"
+#include "ui/editorClipboard.h"
+#include "ui/iconEditorCanvas.h"
+#include "ui/layerList.h"
+#include "ui/rirazurudede.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+
+void rirazurudede::wireCanvas() {
+  mEditorCanvas->drawIcon = [this](editorRendering& rendering, const QRectF& area,
+                                   const QRectF& visible, qreal ratio) {
+    return rendering.render(*mDocument, area, visible, ratio, mOptimizeForSpeed);
+  };
+  mEditorCanvas->currentLayer = [this] { return currentLayer(); };
+  mEditorCanvas->layerChanged = [this] { canvasLayerChanged(); };
+  mEditorCanvas->optimizeForSpeed = [this](bool on) { setOptimizeForSpeed(on); };
+  mEditorCanvas->collectDropLayer = [this] { return collectDropLayer(); };
+  mEditorCanvas->DropObject = [this](const QMimeData* item, Qt::DropAction,
+                                     const std::shared_ptr<IRUserImageLayer>& layer) {
+    canvasDrop(item, layer);
+  };
+  auto* list = static_cast<layerList*>(mLayersList);
+  connect(list, &layerList::rowMoved, this, &rirazurudede::layerRowMoved);
+  connect(list, &layerList::clipClicked, this, &rirazurudede::layerClipClicked);
+  connect(list, &layerList::filesDropped, this, [this](int row, const QMimeData* files) {
+    const auto layer = layerOfRow(row);
+    if (layer && layer->kind() == IRKeys::layerType::userImage)
+      canvasDrop(files, std::static_pointer_cast<IRUserImageLayer>(layer));
+  });
+  connect(list, &layerList::deleteRequested, this, [this](int row) {
+    mLayersList->setCurrentRow(row);
+    confirmDeleteLayer(); // the toolbar's rule: never the only layer
+  });
+}
+
+void rirazurudede::canvasLayerChanged() {
+  const auto layer = currentLayer();
+  const DictionaryPtr& before = mEditorCanvas->originalLayerDimensions();
+  if (!layer || !before)
+    return;
+  // One step for the whole gesture; recording it marks the document changed. Undo writes back
+  // only the keys the step holds, so placement keys the layer lacked before are recorded with
+  // the values they stood for.
+  const IRTargetLayer unplaced(Dictionary::make(), false); // reads every key as its default
+  const std::pair<const char*, double> defaults[] = {{"centerX", unplaced.centerX()},
+                                                     {"centerY", unplaced.centerY()},
+                                                     {"scale", unplaced.layerScale()},
+                                                     {"rotation", unplaced.rotation()}};
+  DictionaryPtr kept = IRKeys::clone(before);
+  for (const auto& [key, value] : defaults)
+    if (!kept->find(key))
+      kept->set(key, value);
+  layer->storeUndo(kUndoKeyLayerDimensions, kept);
+  updateVisiblePreviews();
+}
+
+std::shared_ptr<IRUserImageLayer> rirazurudede::collectDropLayer() const {
+  const auto isUserImage = [](const std::shared_ptr<IRTargetLayer>& layer) {
+    return layer && layer->kind() == IRKeys::layerType::userImage;
+  };
+  if (const auto layer = currentLayer(); isUserImage(layer))
+    return std::static_pointer_cast<IRUserImageLayer>(layer);
+  // Else the frontmost picture layer of the target.
+  if (const auto target = mDocument->currentTarget()) {
+    const IRLayerList& layers = target->allLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+      if (isUserImage(*it) && !(*it)->hidden())
+        return std::static_pointer_cast<IRUserImageLayer>(*it);
+  }
+  return nullptr;
+}
+
+void rirazurudede::canvasDrop(const QMimeData* item,
+                              const std::shared_ptr<IRUserImageLayer>& layer) {
+  if (!item || !layer)
+    return;
+  QString file;
+  for (const QUrl& url : item->urls())
+    if (url.isLocalFile()) {
+      file = url.toLocalFile();
+      break;
+    }
+  if (file.isEmpty())
+    return;
+  if (!editorClipboard::dropImageFile(*mDocument, layer, file.toStdString())) {
+    sheetRequest request;
+    request.message = tr("The file \"%1\" could not be used as a picture.")
+                          .arg(QString::fromStdString(
+                              std::filesystem::path(file.toStdString()).filename().string()));
+    request.explanation = tr("It is no picture this program can read (PNG, JPEG, TIFF, SVG, PDF, "
+                             ".icns or .ico), or it could not be read. Nothing was changed.");
+    request.actionCaption = tr("OK");
+    request.showCancel = false;
+    presentSheet(this, request);
+    return;
+  }
+  updateOptionsLayerList();
+  updateVisiblePreviews();
+}
+
+// --- Layer list gestures
+
+void rirazurudede::layerRowMoved(int from, int to) {
+  const int n = mLayersList->count();
+  if (from < 0 || to < 0 || from >= n || to >= n || from == to)
+    return;
+  mDocument->moveLayer(n - from - 1, n - to - 1);
+  updateOptionsLayerList();
+  mLayersList->setCurrentRow(to);
+  updateVisiblePreviews();
+}
+
+std::shared_ptr<IRTargetLayer> rirazurudede::layerOfRow(int row) const {
+  const auto target = mDocument->currentTarget();
+  const int n = mLayersList->count();
+  if (!target || row < 0 || row >= n || n != int(target->layerCount()))
+    return nullptr;
+  return target->layer(n - 1 - row);
+}
+
+void rirazurudede::layerClipClicked(int row) {
+  const auto layer = row < mLayersList->count() - 1 ? layerOfRow(row) : nullptr;
+  if (!layer)
+    return;
+  layer->setValue("clipped", !layer->clippedToPrevious());
+  if (QListWidgetItem* item = mLayersList->item(row))
+    item->setData(layerList::kClippedRole, layer->clippedToPrevious());
+  updateVisiblePreviews();
+}
+
+// --- Clipboard
+
+void rirazurudede::copyToClipboard() {
+  if (QMimeData* copied = editorClipboard::copyCurrentTarget(*mDocument))
+    QApplication::clipboard()->setMimeData(copied);
+  emit menusNeedUpdate();
+}
+
+void rirazurudede::pasteIconStyle() {
+  if (!editorClipboard::pasteStyle(*mDocument, QApplication::clipboard()->mimeData()))
+    return;
+  updateOptionsLayerList();
+  updateVisiblePreviews();
+  updateStyleIcons();
+}
+
+void rirazurudede::pastePicture() {
+  const auto layer = currentLayer();
+  if (!layer || layer->kind() != IRKeys::layerType::userImage)
+    return;
+  const QImage picture = QApplication::clipboard()->image();
+  if (!editorClipboard::pastePicture(*mDocument, std::static_pointer_cast<IRUserImageLayer>(layer),
+                                     picture))
+    return;
+  updateOptionsLayerList();
+  updateVisiblePreviews();
+  updateStyleIcons();
+}
+
+void rirazurudede::enableCanvasMenuItems(menuEnabler& menus) {
+  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+  menus.enable(menuItem::EditCopy, mDocument->currentTarget() != nullptr);
+  const auto layer = currentLayer();
+  menus.enable(menuItem::EditPaste, layer && layer->kind() == IRKeys::layerType::userImage &&
+                                        editorClipboard::hasPicture(clipboard));
+  menus.enable(menuItem::EditPasteiconstyle,
+               mDocument->currentTarget() && editorClipboard::hasStyle(clipboard));
+}
+
+bool rirazurudede::canvasMenuAction(menuItem item) {
+  switch (item) {
+  case menuItem::EditCopy:
+    copyToClipboard();
+    return true;
+  case menuItem::EditPaste:
+    pastePicture();
+    return true;
+  case menuItem::EditPasteiconstyle:
+    pasteIconStyle();
+    return true;
+  default:
+    return false;
+  }
+}

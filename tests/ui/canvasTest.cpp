@@ -1,0 +1,609 @@
+// The editor canvas and the layer list on the offscreen platform: the geometry of drags and
+// guides, gestures recorded as one undo step each, nudges, reordering, deleting and clipping
+// from the list, the clipboard's style round trip and damaged styles, zoom steps, and the
+// drag's kept layers drawing what a full rendering draws.
+#include "uiTestSupport.h"
+
+#include "model/IRDocument.h"
+#include "model/IRImageContainer.h"
+#include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
+#include "model/IRTargetStyle.h"
+#include "model/IRUserImageLayer.h"
+#include "picture/DKPicture.h"
+#include "storage/PropertyList.h"
+#include "support/heavyTarget.h"
+#include "ui/canvasGeometry.h"
+#include "ui/confirmDeletePopover.h"
+#include "ui/editorClipboard.h"
+#include "ui/editorRendering.h"
+#include "ui/iconButton.h"
+#include "ui/iconEditorCanvas.h"
+#include "ui/layerList.h"
+#include "ui/rirazurudede.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+namespace fs = std::filesystem;
+using canvasGeometry::draggedCorner;
+
+// Records what the window enables.
+struct menuRecorder : menuEnabler {
+  std::map<menuItem, bool> enabled, checked;
+  void enable(menuItem item, bool on) override { enabled[item] = on; }
+  void check(menuItem item, bool on) override { checked[item] = on; }
+  void setCaption(menuItem, const QString&) override {}
+};
+
+Q_DECLARE_METATYPE(QRectF)
+Q_DECLARE_METATYPE(QPointF)
+
+namespace {
+
+// The layers' names, frontmost first, as the list shows them.
+QStringList namesFrontFirst(IRTargetDescription& target) {
+  QStringList names;
+  const IRLayerList& layers = target.allLayers();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+    names << QString::fromStdString((*it)->name());
+  return names;
+}
+
+// The largest difference of any channel between two pictures of one size; -1 when the sizes
+// differ.
+int largestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size())
+    return -1;
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const uchar* p = a.constScanLine(y);
+    const uchar* q = b.constScanLine(y);
+    for (int x = 0; x < a.width() * 4; ++x)
+      worst = std::max(worst, std::abs(int(p[x]) - int(q[x])));
+  }
+  return worst;
+}
+
+void makeHeavy(IRTargetDescription& target, bool clippedTop) {
+  target.applyStyle(IRTargetStyle(
+      Dictionary::make({{"ID", "heavy"}, {"layers", heavyTargetLayers(clippedTop)}}), false));
+}
+
+} // namespace
+
+class canvasTest : public QObject {
+  Q_OBJECT
+public:
+  explicit canvasTest(fs::path home) : mHome(std::move(home)) {}
+
+private:
+  fs::path mHome;
+
+  // A shown window on a new document with a text label on top (row 0, current).
+  std::unique_ptr<rirazurudede> windowWithLabel() {
+    auto window = std::make_unique<rirazurudede>();
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->presentSheet = [](QWidget*, const sheetRequest&) { return sheetAnswer::cancel; };
+    window->newFile();
+    window->document().undo->ticks = [] { return 0.0; };
+    window->document().addLayer(IRDocument::addLayerChoice::textLabel);
+    window->updateOptionsLayerList();
+    window->layersList()->setCurrentRow(0);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+      return nullptr;
+    window->editorCanvas()->repaint(); // the label is measured while it draws
+    return window;
+  }
+
+private slots:
+  void theIconAreaIsCentredOnWholePoints() {
+    QCOMPARE(canvasGeometry::iconArea({640, 700}, {512, 512}), QRectF(64, 94, 512, 512));
+    QCOMPARE(canvasGeometry::iconArea({641, 700}, {1024, 1024}), QRectF(-192, -162, 1024, 1024));
+  }
+
+  // Drags in a 640 x 700 canvas with the editor size 512 (icon area 64, 94, 512, 512) over a
+  // 100 x 50 layer at (200, 200), pressed at `press`, the pointer then at `pointer`.
+  void dragsGiveTheExpectedRectangle_data() {
+    QTest::addColumn<QPointF>("press");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<int>("corner");
+    QTest::addColumn<QRectF>("expected");
+    QTest::addColumn<int>("guides");
+    // Wanted 300 x 60: the height limits, the bottom-right corner stays.
+    QTest::newRow("top-left corner keeps proportions")
+        << QPointF(200, 200) << false << QPointF(0, 190) << 1 << QRectF(180, 190, 120, 60) << 0;
+    QTest::newRow("bottom-right corner")
+        << QPointF(300, 250) << false << QPointF(410, 300) << 4 << QRectF(200, 200, 200, 100) << 0;
+    QTest::newRow("top-right corner")
+        << QPointF(299, 201) << false << QPointF(349, 166) << 2 << QRectF(200, 175, 150, 75) << 0;
+    QTest::newRow("bottom-left corner")
+        << QPointF(202, 248) << false << QPointF(157, 277) << 3 << QRectF(155, 200, 145, 72.5) << 0;
+    QTest::newRow("shift keeps the centre")
+        << QPointF(200, 200) << true << QPointF(240, 230) << 5 << QRectF(240, 220, 20, 10) << 0;
+    QTest::newRow("through the anchor nothing changes")
+        << QPointF(200, 200) << false << QPointF(350, 300) << 1 << QRectF(200, 200, 100, 50) << 0;
+    QTest::newRow("moving snaps the centre onto the middle")
+        << QPointF(250, 225) << false << QPointF(318, 347) << 0 << QRectF(270, 325, 100, 50) << 2;
+    // A half-icon width snaps onto the 50 % size guide, drawn across the layer.
+    QTest::newRow("a size snaps onto a size guide")
+        << QPointF(300, 250) << false << QPointF(453, 330) << 4 << QRectF(200, 200, 256, 128) << 1;
+    QTest::newRow("a side meeting the icon's side snaps")
+        << QPointF(250, 225) << false << QPointF(117, 240) << 0 << QRectF(64, 215, 100, 50) << 1;
+  }
+
+  void dragsGiveTheExpectedRectangle() {
+    QFETCH(QPointF, press);
+    QFETCH(bool, shift);
+    QFETCH(QPointF, pointer);
+    QFETCH(int, corner);
+    QFETCH(QRectF, expected);
+    QFETCH(int, guides);
+    const QRectF area(64, 94, 512, 512), L(200, 200, 100, 50);
+    const auto hit = canvasGeometry::press(L, 0, press, shift);
+    QVERIFY(hit.handled);
+    QCOMPARE(int(hit.corner), corner);
+    const canvasGeometry::dragState state{hit.corner, hit.dragOffset, hit.dragAnchor, true};
+    const auto result = canvasGeometry::drag(L, 0, pointer, state, area, {640, 700});
+    QCOMPARE(result.rect, expected);
+    QCOMPARE(int(result.guides.size()), guides);
+  }
+
+  void theMiddleGuidesCrossTheWholeCanvas() {
+    const QRectF area(64, 94, 512, 512), L(200, 200, 100, 50);
+    const auto hit = canvasGeometry::press(L, 0, L.center(), false);
+    const canvasGeometry::dragState state{hit.corner, hit.dragOffset, hit.dragAnchor, true};
+    const auto result = canvasGeometry::drag(L, 0, {322, 352}, state, area, {640, 700});
+    QCOMPARE(result.rect.center(), QPointF(320, 350));
+    QCOMPARE(result.guides.size(), size_t(2));
+    QCOMPARE(result.guides[0], QLineF(320, 0, 320, 700));
+    QCOMPARE(result.guides[1], QLineF(0, 350, 640, 350));
+    // Without clamping the point follows the pointer exactly.
+    const canvasGeometry::dragState free{hit.corner, hit.dragOffset, hit.dragAnchor, false};
+    const auto unsnapped = canvasGeometry::drag(L, 0, {322, 352}, free, area, {640, 700});
+    QCOMPARE(unsnapped.rect.center(), QPointF(322, 352));
+    QVERIFY(unsnapped.guides.empty());
+  }
+
+  // A layer turned by 90 degrees: its outline runs through the turned corners, and a press
+  // near the turned top-left corner grabs that corner.
+  void aRotatedLayerIsGrabbedByItsTurnedCorner() {
+    const QRectF L(200, 200, 100, 50);
+    const auto corners = canvasGeometry::turnedCorners(L, 90);
+    QCOMPARE(corners.size(), size_t(4));
+    QVERIFY(std::abs(corners[0].x() - 225) < 0.01 && std::abs(corners[0].y() - 275) < 0.01);
+    const auto hit = canvasGeometry::press(L, 90, {226, 273}, false);
+    QVERIFY(hit.handled);
+    QCOMPARE(hit.corner, draggedCorner::topLeft);
+    QVERIFY(!canvasGeometry::press(L, 90, {200, 200}, false).handled); // the unturned corner
+  }
+
+  void arrowKeysStepOnePixelOfA1024Icon() {
+    const QRectF L(200, 200, 100, 50);
+    bool moved = false;
+    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Left, 512, &moved), L.translated(-0.5, 0));
+    QVERIFY(moved);
+    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Down, 1024, &moved), L.translated(0, 1));
+    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Tab, 512, &moved), L);
+    QVERIFY(!moved);
+  }
+
+  // Through the window: a drag is one undo step that marks the document changed; a press and
+  // release without movement records nothing; undo puts the layer back.
+  void aDragIsOneUndoStep() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    iconEditorCanvas* canvas = window->editorCanvas();
+    const auto layer = window->currentLayer();
+    QVERIFY(layer && layer->kind() == IRKeys::layerType::text);
+    const QRectF L = canvas->layerRect(*layer);
+    QVERIFY(!L.isEmpty());
+    const auto& undo = *window->document().undo;
+    const size_t steps = undo.undoSteps().size();
+    const DictionaryPtr before = layer->dimensions();
+    window->document().setChanged(false);
+
+    const QPoint centre = L.center().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, centre);
+    QCOMPARE(undo.undoSteps().size(), steps);
+
+    QTest::mousePress(canvas, Qt::LeftButton, {}, centre);
+    for (int i = 1; i <= 5; ++i)
+      QTest::mouseMove(canvas, centre + QPoint(7 * i, 3 * i));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, centre + QPoint(35, 15));
+    QCOMPARE(undo.undoSteps().size(), steps + 1);
+    QVERIFY(window->document().isChanged());
+    QVERIFY(layer->centerX() > before->value("centerX").toDouble(0.5));
+    window->document().undo->performUndo();
+    QCOMPARE(layer->centerX(), before->value("centerX").toDouble(0.5));
+    QCOMPARE(layer->centerY(), before->value("centerY").toDouble(0.5));
+  }
+
+  // Arrow keys nudge by half a point at 512, each an undo step; other keys go on to the window.
+  void arrowKeysNudgeWithUndo() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    iconEditorCanvas* canvas = window->editorCanvas();
+    const auto layer = window->currentLayer();
+    const double x = layer->centerX();
+    const size_t steps = window->document().undo->undoSteps().size();
+    window->document().setChanged(false);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QCOMPARE(layer->centerX(), x + 0.5 / 512);
+    QCOMPARE(window->document().undo->undoSteps().size(), steps + 1);
+    QVERIFY(window->document().isChanged());
+    // Escape and Delete go on to the window; Tab moves the focus as everywhere.
+    for (const int key : {Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Backspace}) {
+      QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(canvas, &event);
+      QVERIFY2(!event.isAccepted(), qPrintable(QKeySequence(key).toString()));
+    }
+    QTest::keyClick(canvas, Qt::Key_Tab);
+    QCOMPARE(layer->centerX(), x + 0.5 / 512);
+    window->document().undo->performUndo();
+    QCOMPARE(layer->centerX(), x);
+  }
+
+  // Where a dragged row lands: above the first row, in the middle, after the last row.
+  void aDraggedRowLandsWhereItWasDropped_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("insertion");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("bottom to the top") << 3 << 0 << QStringList{"D", "A", "B", "C"};
+    QTest::newRow("top downwards to the middle") << 0 << 3 << QStringList{"B", "C", "A", "D"};
+    QTest::newRow("to the end") << 1 << 4 << QStringList{"A", "C", "D", "B"};
+    QTest::newRow("middle upwards") << 2 << 1 << QStringList{"A", "C", "B", "D"};
+  }
+
+  void aDraggedRowLandsWhereItWasDropped() {
+    QFETCH(int, from);
+    QFETCH(int, insertion);
+    QFETCH(QStringList, expected);
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    const auto target = window->document().currentTarget();
+    while (target->layerCount() < 4)
+      window->document().addLayer(IRDocument::addLayerChoice::textLabel);
+    while (target->layerCount() > 4)
+      target->removeLayer(*target->layer(0));
+    const QStringList names{"D", "C", "B", "A"}; // bottom first
+    for (int i = 0; i < 4; ++i)
+      target->layer(i)->setName(names[i].toStdString());
+    window->updateOptionsLayerList();
+    auto* list = static_cast<layerList*>(window->layersList());
+    list->setCurrentRow(from);
+    emit list->rowMoved(from, layerList::landingRow(from, insertion));
+    QCOMPARE(namesFrontFirst(*target), expected);
+    QCOMPARE(list->currentRow(), expected.indexOf(QStringList{"A", "B", "C", "D"}[from]));
+    window->document().undo->performUndo();
+    QCOMPARE(namesFrontFirst(*target), (QStringList{"A", "B", "C", "D"}));
+  }
+
+  // Backspace in the list asks, deletes, and undo brings the layer back at its index; the only
+  // layer is never offered for deletion, as on the toolbar.
+  void deleteAsksAndUndoRestoresTheIndex() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    const auto target = window->document().currentTarget();
+    window->document().addLayer(IRDocument::addLayerChoice::textLabel);
+    window->updateOptionsLayerList();
+    const int count = int(target->layerCount());
+    QVERIFY(count >= 3);
+    window->layersList()->setCurrentRow(1);
+    const auto doomed = window->currentLayer();
+    const std::int64_t index = target->layerIndex(*doomed);
+    QTest::keyClick(window->layersList(), Qt::Key_Backspace);
+    QPointer<confirmDeletePopover> popover = window->findChild<confirmDeletePopover*>();
+    QVERIFY(popover);
+    popover->actionButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!popover); // it closed itself
+    QCOMPARE(int(target->layerCount()), count - 1);
+    window->document().undo->performUndo();
+    QCOMPARE(int(target->layerCount()), count);
+    QCOMPARE(target->layer(index)->ID(), doomed->ID());
+
+    while (target->layerCount() > 1)
+      target->removeLayer(*target->layer(0));
+    window->updateOptionsLayerList();
+    QTest::keyClick(window->layersList(), Qt::Key_Backspace);
+    QVERIFY(!window->findChild<confirmDeletePopover*>());
+    QCOMPARE(int(target->layerCount()), 1);
+  }
+
+  // A click on the badge toggles clipping on every row but the last.
+  void theClipBadgeIsOnEveryRowButTheLast() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    const auto target = window->document().currentTarget();
+    auto* list = static_cast<layerList*>(window->layersList());
+    const int n = list->count();
+    QVERIFY(n >= 2);
+    for (int row = 0; row < n; ++row) {
+      const auto layer = target->layer(n - 1 - row);
+      const bool before = layer->clippedToPrevious();
+      list->scrollToItem(list->item(row));
+      const QRect cell = list->visualRect(list->model()->index(row, 0));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        QPoint(cell.left() + list->badgeLeft() + 3, cell.center().y()));
+      const bool last = row == n - 1;
+      QCOMPARE(layer->clippedToPrevious(), last ? before : !before);
+      if (!last)
+        QCOMPARE(list->item(row)->data(layerList::kClippedRole).toBool(), !before);
+    }
+  }
+
+  // Copy puts the 1024 picture and the style on the clipboard; pasting the style onto another
+  // style gives the copied layers back, keeps the target's style choice, and is one undo step.
+  void copyAndPasteStyleRoundTrip() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    const auto target = window->document().currentTarget();
+    QApplication::clipboard()->clear();
+    menuRecorder menus;
+    window->EnableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::EditCopy]);
+    QVERIFY(!menus.enabled[menuItem::EditPasteiconstyle]);
+    QVERIFY(window->MenuAction(menuItem::EditCopy));
+    window->EnableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::EditPasteiconstyle]);
+    QVERIFY(!menus.enabled[menuItem::EditPaste]); // the current layer is a label
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data && data->hasFormat("image/png") && editorClipboard::hasStyle(data));
+    QCOMPARE(QImage::fromData(data->data("image/png"), "PNG").size(), QSize(1024, 1024));
+    const QStringList copied = namesFrontFirst(*target);
+
+    QVERIFY(window->styleList().size() >= 2);
+    iconButton* other =
+        window->styleList()[0]->selected() ? window->styleList()[1] : window->styleList()[0];
+    other->push();
+    QVERIFY(namesFrontFirst(*target) != copied);
+    const std::string chosen = target->lastSelectedStyleID();
+    const size_t steps = window->document().undo->undoSteps().size();
+
+    QVERIFY(window->MenuAction(menuItem::EditPasteiconstyle));
+    QCOMPARE(namesFrontFirst(*target), copied);
+    QCOMPARE(target->lastSelectedStyleID(), chosen);
+    QCOMPARE(window->document().undo->undoSteps().size(), steps + 1);
+    QCOMPARE(window->layersList()->count(), copied.size());
+    window->document().undo->performUndo();
+    QVERIFY(namesFrontFirst(*target) != copied);
+  }
+
+  void aDamagedClipboardStyleIsIgnored_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("not a property list") << QByteArray("\x01\x02garbage", 9);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("an array at the top")
+        << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer>"
+                      "</array></plist>");
+    QTest::newRow("no layers") << QByteArray(
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ID</key>"
+        "<string>x</string></dict></plist>");
+    QTest::newRow("layers of no known kind")
+        << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>layers</key>"
+                      "<array><dict><key>type</key><integer>99</integer></dict><dict><key>name"
+                      "</key><string>untyped</string></dict></array></dict></plist>");
+    QByteArray deep = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < 2000; ++i)
+      deep += "<array>";
+    for (int i = 0; i < 2000; ++i)
+      deep += "</array>";
+    QTest::newRow("nested beyond the limits") << deep + "</plist>";
+  }
+
+  void aDamagedClipboardStyleIsIgnored() {
+    QFETCH(QByteArray, bytes);
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    const auto target = window->document().currentTarget();
+    const QStringList before = namesFrontFirst(*target);
+    const size_t steps = window->document().undo->undoSteps().size();
+    auto* data = new QMimeData;
+    data->setData(editorClipboard::kStyleMimeType, bytes);
+    QApplication::clipboard()->setMimeData(data);
+    QVERIFY(window->MenuAction(menuItem::EditPasteiconstyle));
+    QCOMPARE(namesFrontFirst(*target), before);
+    QCOMPARE(window->document().undo->undoSteps().size(), steps);
+  }
+
+  // A style's layers keep only the kinds the renderer knows; each gets an ID.
+  void aPastedStyleKeepsKnownLayersWithIDs() {
+    const QByteArray bytes("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>layers</key>"
+                           "<array><dict><key>type</key><integer>4</integer><key>name</key>"
+                           "<string>kept</string></dict><dict><key>type</key><string>4</string>"
+                           "</dict></array></dict></plist>");
+    const DictionaryPtr style = editorClipboard::styleFromBytes(bytes);
+    QVERIFY(style);
+    const Value layers = style->value("layers");
+    QVERIFY(layers.isArray());
+    QCOMPARE(layers.asArray()->size(), size_t(1));
+    QVERIFY(layers.asArray()->front()->value("ID").isString());
+  }
+
+  // A file dropped on the canvas becomes the picture layer's image (one undo step); a file
+  // that cannot be read is refused with a message and changes nothing.
+  void aDroppedFileReplacesThePicture() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    std::vector<sheetRequest> told;
+    window->presentSheet = [&told](QWidget*, const sheetRequest& request) {
+      told.push_back(request);
+      return sheetAnswer::action;
+    };
+    auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
+        window->document().addLayer(IRDocument::addLayerChoice::newImage));
+    QVERIFY(layer);
+    window->updateOptionsLayerList();
+    window->layersList()->setCurrentRow(0);
+    const fs::path picture = mHome / "dropped.png";
+    QImage red(40, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    red.setDotsPerMeterX(2835); // 72 dpi: 40 x 20 points
+    red.setDotsPerMeterY(2835);
+    QVERIFY(red.save(QString::fromStdString(picture.string())));
+    // Files that are not pictures show as a page; a file gone before it could be read gives
+    // nothing.
+    const fs::path notPicture = mHome / "gone.png";
+
+    const auto drop = [&](const fs::path& file) {
+      QMimeData files;
+      files.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+      iconEditorCanvas* canvas = window->editorCanvas();
+      const QPointF at = canvas->iconArea().center();
+      QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(canvas, &enter);
+      QDropEvent dropped(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(canvas, &dropped);
+    };
+    const size_t steps = window->document().undo->undoSteps().size();
+    drop(notPicture);
+    QCOMPARE(told.size(), size_t(1));
+    QVERIFY(!window->document().imageStore.find(layer->imageID()));
+    QCOMPARE(window->document().undo->undoSteps().size(), steps);
+
+    drop(picture);
+    QCOMPARE(told.size(), size_t(1));
+    const auto* stored = window->document().imageStore.find(layer->imageID());
+    QVERIFY(stored && *stored && (*stored)->NSImage());
+    QCOMPARE(int((*stored)->NSImage()->width()), 40);
+    QVERIFY(window->document().undo->undoSteps().size() > steps);
+  }
+
+  // Paste puts the clipboard's picture into the current picture layer, shows the layer when
+  // it was hidden, and does nothing for other layers.
+  void pasteGivesAPictureLayerTheClipboardsPicture() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    QImage blue(24, 12, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QApplication::clipboard()->setImage(blue);
+    const size_t images = window->document().imageStore.size();
+    QVERIFY(window->MenuAction(menuItem::EditPaste)); // a label: nothing happens
+    QCOMPARE(window->document().imageStore.size(), images);
+
+    auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
+        window->document().addLayer(IRDocument::addLayerChoice::newImage));
+    QVERIFY(layer);
+    layer->setHidden(true);
+    window->updateOptionsLayerList();
+    window->layersList()->setCurrentRow(0);
+    menuRecorder menus;
+    window->EnableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::EditPaste]);
+    QVERIFY(window->MenuAction(menuItem::EditPaste));
+    const auto* stored = window->document().imageStore.find(layer->imageID());
+    QVERIFY(stored && *stored && (*stored)->NSImage());
+    QCOMPARE(int((*stored)->NSImage()->width()), 24);
+    QVERIFY(!layer->hidden());
+    QCOMPARE(window->layersList()->item(0)->checkState(), Qt::Checked);
+  }
+
+  void zoomStepsThroughTheListedSizes() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    iconEditorCanvas* canvas = window->editorCanvas();
+    const std::pair<int, std::vector<int>> cases[] = {{1024, {768, 512, 256, 128, 128}},
+                                                      {200, {128, 128}}};
+    for (const auto& [start, steps] : cases) {
+      canvas->setEditorSize(start);
+      for (const int expected : steps) {
+        QVERIFY(window->MenuAction(menuItem::ViewZoomOut));
+        QCOMPARE(canvas->editorSize(), expected);
+      }
+    }
+    canvas->setEditorSize(1024);
+    QVERIFY(window->MenuAction(menuItem::ViewZoomIn));
+    QCOMPARE(canvas->editorSize(), 1024);
+    QVERIFY(window->MenuAction(menuItem::viewZoomTo100));
+    QCOMPARE(canvas->editorSize(), 512);
+  }
+
+  // While a layer is dragged the layers around it are kept: every frame shows what a full
+  // rendering shows (within one level per channel where layers above are kept apart), and the
+  // picture after the gesture is the full rendering exactly.
+  void aDragFrameShowsWhatAFullRenderingShows_data() {
+    QTest::addColumn<bool>("topClipped");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("moveOnly");
+    QTest::newRow("layers above kept apart") << false << qreal(1) << false;
+    QTest::newRow("a clipped layer above, drawn each frame") << true << qreal(1) << false;
+    QTest::newRow("double density") << false << qreal(2) << false;
+    // The label lies inside the circle whose outline the layers above it are clipped to.
+    QTest::newRow("moved under a clip from below") << true << qreal(2) << true;
+  }
+
+  // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
+  // the full rendering within one level per channel, the label's measured place follows, and
+  // a move by part of a device pixel is drawn afresh.
+  void aMovedLayerIsShiftedAsAFullRenderingPlacesIt() {
+    IRDocument document;
+    document.newFile();
+    const auto target = document.currentTarget();
+    target->applyStyle(IRTargetStyle(
+        Dictionary::make({{"ID", "labels"},
+                          {"layers", DictionaryArray{IRKeys::sharedLabel({{"layerShadow", 1}}),
+                                                     IRKeys::sharedFileType({{"scale", 0.1}})}}}),
+        false));
+    const auto label = target->layer(0);
+    const QRectF area(0, 0, 256, 256);
+    editorRendering full, drag;
+    drag.render(document, area, area, 2, false);
+    const QRectF start = drag.layerRect(*label, area);
+    QVERIFY(!start.isEmpty());
+    drag.beginGesture(label, true);
+    for (const QPointF by : {QPointF(0, 0), QPointF(12, -7), QPointF(30.25, 4)}) {
+      editorRendering::setLayerRect(*label, start.translated(by), area);
+      const QImage frame = drag.render(document, area, area, 2, false);
+      QCOMPARE(drag.lastFrameShifted(), by.x() != 30.25);
+      const QImage reference = full.render(document, area, area, 2, false);
+      const int difference = largestDifference(frame, reference);
+      QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
+      const QRectF measured = drag.layerRect(*label, area);
+      QVERIFY(std::abs(measured.x() - start.translated(by).x()) < 0.01);
+      QVERIFY(std::abs(measured.y() - start.translated(by).y()) < 0.01);
+    }
+  }
+
+  void aDragFrameShowsWhatAFullRenderingShows() {
+    QFETCH(bool, topClipped);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, moveOnly);
+    IRDocument document;
+    document.newFile();
+    makeHeavy(*document.currentTarget(), topClipped);
+    const QRectF area(10, 20, 256, 256), visible(0, 0, 300, 300);
+    editorRendering full, drag;
+    full.render(document, area, visible, ratio, false);
+    std::shared_ptr<IRTargetLayer> label;
+    for (const auto& layer : document.currentTarget()->allLayers())
+      if (layer->kind() == IRKeys::layerType::text && !label)
+        label = layer;
+    QVERIFY(label);
+    drag.render(document, area, visible, ratio, false);
+    const QRectF start = drag.layerRect(*label, area);
+    QVERIFY(!start.isEmpty());
+    drag.beginGesture(label, moveOnly);
+    for (int step = 1; step <= 3; ++step) {
+      editorRendering::setLayerRect(*label, start.translated(9 * step, 5 * step), area);
+      const QImage frame = drag.render(document, area, visible, ratio, false);
+      QCOMPARE(drag.lastFrameShifted(), moveOnly);
+      const QImage reference = full.render(document, area, visible, ratio, false);
+      const int difference = largestDifference(frame, reference);
+      QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
+    }
+    drag.endGesture();
+    QCOMPARE(drag.render(document, area, visible, ratio, false),
+             full.render(document, area, visible, ratio, false));
+  }
+};
+
+SIGIL_UI_TEST_MAIN(canvasTest)
+#include "canvasTest.moc"
