@@ -28,6 +28,10 @@ shot() { [[ -n "$shots" ]] && import -window root "$shots/$1.png" || true; }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+# No desktop session and no applications: showing the written files finds no file manager to
+# ask and none to start, so nothing outside the test opens.
+export XDG_DATA_DIRS="$work/share"
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/out"
 chmod 700 "$XDG_RUNTIME_DIR"
 cp -r "$example" "$work/Demo.sigilcraft"
