@@ -4,6 +4,7 @@
 #include "ui/rirazurudede.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 
@@ -22,6 +23,11 @@ QString kCaptionApplyFolder() {
 
 namespace {
 
+// Dialogs open in the home folder unless a path was suggested.
+void startAtHome(QFileDialog& dialog) {
+  dialog.setDirectory(QDir::homePath());
+}
+
 std::optional<fs::path> chooseFolder(QWidget* window, const QString& prompt,
                                      const QString& action) {
   QFileDialog dialog(window, prompt);
@@ -30,6 +36,7 @@ std::optional<fs::path> chooseFolder(QWidget* window, const QString& prompt,
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setLabelText(QFileDialog::Accept, action);
   dialog.setWindowModality(Qt::WindowModal);
+  startAtHome(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return fs::path(dialog.selectedFiles().front().toStdString());
@@ -56,6 +63,7 @@ std::optional<fs::path> askBuildFile(QWidget* window, const QString& suggestedNa
   dialog.setNameFilter(filter);
   dialog.setDefaultSuffix(extension);
   dialog.setLabelText(QFileDialog::Accept, kCaptionExport());
+  startAtHome(dialog);
   dialog.selectFile(suggestedName);
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -70,6 +78,7 @@ askBitmapFile(QWidget* window, const DictionaryPtr& settings, const QString& sug
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setLabelText(QFileDialog::Accept, kCaptionExport());
   dialog.setWindowModality(Qt::WindowModal);
+  startAtHome(dialog);
   auto* accessory = new IRExportPanel(&dialog);
   accessory->setSettings(settings);
   // The non-native dialog lays itself out in a grid: the accessory goes under it.

@@ -27,6 +27,7 @@ public:
     addNameField(tr("Mac Application Icon"));
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(title(kCaptionFormat()));
+    formatRow->addSpacing(8);
     auto* group = new QButtonGroup(this);
     for (const QString& caption : {tr("ICNS file"), tr("Iconset")}) {
       auto* radio = new QRadioButton(caption, this);

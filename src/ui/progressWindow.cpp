@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,8 +41,10 @@ progressWindow::progressWindow(std::shared_ptr<razezuduedGenerator> generator, Q
   layout->setContentsMargins(20, 20, 20, 16);
   layout->setHorizontalSpacing(16);
   auto* picture = new QLabel(this);
-  picture->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+  const QIcon icon = parent ? parent->window()->windowIcon() : QApplication::windowIcon();
+  picture->setPixmap(icon.pixmap(64, 64));
   picture->setFixedSize(64, 64);
+  picture->setVisible(!icon.isNull());
   layout->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
   mLine1 = new QLabel(kCaptionAwaiting(), this);
   QFont bold = mLine1->font();

@@ -10,6 +10,7 @@
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
 #include "ui/IRExportPanel.h"
+#include "ui/buildDialogs.h"
 #include "ui/exportOptionsPanel.h"
 #include "ui/iconButton.h"
 #include "ui/progressWindow.h"
@@ -17,12 +18,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <fstream>
 #include <mutex>
@@ -44,6 +48,13 @@ std::string jobsText(const DictionaryArray& jobs) {
 
 // Delivers the notification centre's queue until `done` holds (the application's 1 ms timer
 // does this in the program).
+// With SIGIL_UI_SCREENSHOTS naming a folder, the panels and windows are saved there as PNGs
+// to look at (run under xvfb-run with QT_QPA_PLATFORM=xcb for the real look).
+void saveScreenshot(QWidget* widget, const char* name) {
+  if (const char* folder = std::getenv("SIGIL_UI_SCREENSHOTS"))
+    widget->grab().save(QString("%1/%2.png").arg(folder, name));
+}
+
 template <class F>
 bool pumpUntil(F done, int milliseconds = 60'000) {
   QElapsedTimer clock;
@@ -152,6 +163,7 @@ private slots:
       QVERIFY(button->lockButton());
       QVERIFY(!target->value("exportOptions").isArray()); // nothing stored while open
       const std::string shown = jobsText(panel->settings());
+      saveScreenshot(panel, c.className);
       panel->close();
       QVERIFY(!button->lockButton());
       QVERIFY2(target->value("exportOptions").isArray(), "the defaults were not stored");
@@ -167,11 +179,13 @@ private slots:
     QVERIFY(panel && panel->iconName);
     QCOMPARE(panel->iconName->text(), QString("macOS App icon"));
     QVERIFY(panel->exportButton->isEnabled());
-    for (const char* refused : {"   ", "", "a:b", "a/b", "a\\b", ".", ".."}) {
+    for (const char* refused : {"a:b", "   ", "", "a/b", "a\\b", ".", ".."}) {
       panel->iconName->setText(refused);
       QVERIFY2(!panel->exportButton->isEnabled(), refused);
       QVERIFY2(panel->fileNameError->isVisibleTo(panel), refused);
       QVERIFY2(panel->nameRule->styleSheet().contains("#FF0000"), refused);
+      if (std::string(refused) == "a:b")
+        saveScreenshot(panel, "macExportOptions-refused");
     }
     panel->iconName->setText("Good name");
     QVERIFY(panel->exportButton->isEnabled());
@@ -268,6 +282,9 @@ private slots:
     QCOMPARE(progress->line1()->font().bold(), true);
     progress->cancelButton()->click();
     QVERIFY(!progress->cancelButton()->isEnabled());
+    QTest::qWait(300);
+    progress->refresh();
+    saveScreenshot(progress, "progressWindow");
     window->buildEngine()->wait();
     progress->refresh();
     const auto engine = window->buildEngine();
@@ -366,6 +383,29 @@ private slots:
     QCOMPARE(offered[1].first->value("format").toString(""), std::string("public.tiff"));
     QCOMPARE(offered[1].first->value("width").toString(""), std::string("64"));
     QCOMPARE(offered[1].second, QString("small.tiff"));
+  }
+
+  // The real save panel carries the accessory; choosing TIFF there restricts the panel to
+  // TIFF files and renames the suggested file.
+  void bitmapSavePanelHoldsTheAccessory() {
+    auto window = newWindow();
+    bool checked = false;
+    QTimer::singleShot(300, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      auto* accessory = dialog->findChild<IRExportPanel*>();
+      QVERIFY(accessory);
+      QCOMPARE(dialog->selectedNameFilter(), QString("PNG image (*.png)"));
+      QVERIFY(dialog->selectedFiles().value(0).endsWith("/Untitled.png"));
+      accessory->formatSelector->setCurrentIndex(1);
+      QCOMPARE(dialog->selectedNameFilter(), QString("TIFF image (*.tiff *.tif)"));
+      QVERIFY(dialog->selectedFiles().value(0).endsWith("/Untitled.tiff"));
+      saveScreenshot(dialog, "bitmapSavePanel");
+      checked = true;
+      dialog->reject();
+    });
+    QVERIFY(!buildDialogs::askBitmapFile(window.get(), nullptr, "Untitled"));
+    QVERIFY(checked);
   }
 };
 
