@@ -1,5 +1,6 @@
 #include "BuildTestSupport.h"
 #include "build/IRApplyIcon.h"
+#include "build/desktopServices.h"
 #include "gfx/Bitmap.h"
 #include "picture/DKPicture.h"
 #include "render/IRRenderingOptions.h"
@@ -240,6 +241,18 @@ TEST(IRApplyIcon, DiskFailureMidwayPutsEveryFileBack) {
   EXPECT_NE(r.message.find("Applying the icon to the disk"), std::string::npos) << r.message;
   EXPECT_EQ(contents(root.path()), before);
   EXPECT_TRUE(f.customIcons.empty());
+}
+
+TEST(DesktopServices, MountRootsAreDisksAndTrailingSeparatorsNameTheFolder) {
+  TempFolder folder;
+  EXPECT_TRUE(desktopServices::isMountRoot("/"));
+  EXPECT_TRUE(desktopServices::isMountRoot("/proc/"));
+  EXPECT_FALSE(desktopServices::isMountRoot(folder.path()));
+  EXPECT_FALSE(desktopServices::isMountRoot(folder / "missing"));
+  EXPECT_EQ(desktopServices::cleanPath(folder.path().string() + "/sub/../x//"), folder / "x");
+  EXPECT_EQ(desktopServices::cleanPath("/"), fs::path("/"));
+  EXPECT_EQ(desktopServices::fileURI(folder / "a b#.png"),
+            "file://" + (folder / "a%20b%23.png").string());
 }
 
 } // namespace
