@@ -14,6 +14,7 @@
 #include "storage/applicationIdentity.h"
 #include "storage/storageFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -146,6 +147,8 @@ Result<renderedIcon> renderIcon(IRDocument& document,
 bool isLockedOrUnwritable(const fs::path& item, const struct stat& status) {
   if ((status.st_mode & 0222) == 0 || access(item.c_str(), W_OK) != 0)
     return true;
+  if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    return false; // a device or FIFO is never opened
   const int fd = open(item.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     return false;
@@ -155,10 +158,14 @@ bool isLockedOrUnwritable(const fs::path& item, const struct stat& status) {
   return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 bool hasApplicationExtension(const fs::path& item) {
-  const std::string ext = item.extension().string();
-  return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'p' &&
-         (ext[3] | 0x20) == 'p';
+  return sameIgnoringCase(item.extension().string(), ".app");
 }
 
 // The name of an existing file in the folder equal to `name` without regard to ASCII case (a
@@ -166,10 +173,7 @@ bool hasApplicationExtension(const fs::path& item) {
 fs::path caseInsensitiveChild(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string candidate = entry.path().filename().string();
-    if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(),
-                   [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+    if (sameIgnoringCase(entry.path().filename().string(), name))
       return entry.path();
   }
   return folder / name;

@@ -10,6 +10,7 @@
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
 #include "ui/buildDialogs.h"
+#include "ui/buttonPanel.h"
 #include "ui/exportOptionsPanel.h"
 #include "ui/iconButton.h"
 #include "ui/progressWindow.h"
@@ -34,11 +35,15 @@ QString fileTypeFilter(const std::string& fileType) {
   return rirazurudede::tr("Windows icon (*.ico)");
 }
 
-// Files and folders dragged from a file manager onto a target button get that target's icon.
+// Files and folders dragged from a file manager onto a target button (or the target panel)
+// get that target's icon.
 class targetDropFilter : public QObject {
 public:
-  targetDropFilter(iconButton* button, std::function<void(const std::vector<fs::path>&)> apply)
-      : QObject(button), mbutton(button), mapply(std::move(apply)) {}
+  targetDropFilter(QWidget* area, std::function<void(bool)> highlight,
+                   std::function<void(const std::vector<fs::path>&)> apply)
+      : QObject(area), mhighlight(std::move(highlight)), mapply(std::move(apply)) {
+    area->setAcceptDrops(true);
+  }
 
 protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -48,15 +53,15 @@ protected:
       if (localItems(drag->mimeData()).empty())
         return false;
       drag->acceptProposedAction();
-      mbutton->setDragHighlight(true);
+      mhighlight(true);
       return true;
     }
     case QEvent::DragLeave:
-      mbutton->setDragHighlight(false);
+      mhighlight(false);
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      mbutton->setDragHighlight(false);
+      mhighlight(false);
       const auto items = localItems(drop->mimeData());
       if (items.empty())
         return false;
@@ -78,7 +83,7 @@ private:
           items.emplace_back(url.toLocalFile().toStdString());
     return items;
   }
-  iconButton* mbutton;
+  std::function<void(bool)> mhighlight;
   std::function<void(const std::vector<fs::path>&)> mapply;
 };
 
@@ -186,12 +191,22 @@ void rirazurudede::wireTargetButton(iconButton* button) {
     return;
   button->setHasOptions(IRExportPanels::panelFor(std::int64_t(target->type())).has_value());
   connect(button, &iconButton::showOptions, this, [this, button] { showExportOptions(button); });
-  button->setAcceptDrops(true);
-  button->installEventFilter(
-      new targetDropFilter(button, [this, target](const std::vector<fs::path>& items) {
+  button->installEventFilter(new targetDropFilter(
+      button, [button](bool on) { button->setDragHighlight(on); },
+      [this, target](const std::vector<fs::path>& items) {
         for (const fs::path& item : items)
           applyIconToFile(item, target);
       }));
+  // The panel around the buttons takes drops for the current target (set up once).
+  if (mTargetPanel && !mTargetPanel->property("takesIconDrops").toBool()) {
+    mTargetPanel->setProperty("takesIconDrops", true);
+    mTargetPanel->installEventFilter(new targetDropFilter(
+        mTargetPanel, [](bool) {},
+        [this](const std::vector<fs::path>& items) {
+          for (const fs::path& item : items)
+            applyIconToFile(item, mDocument->currentTarget());
+        }));
+  }
 }
 
 exportOptionsPanel* rirazurudede::showExportOptions(iconButton* button) {

@@ -341,6 +341,19 @@ private slots:
     QVERIFY(!button->dragHighlight());
     QVERIFY(fs::is_regular_file(folder / ".folder-icon.png"));
     QVERIFY(mRevealed.empty()); // a drop does not open the file manager
+
+    // The panel around the buttons takes drops for the current target.
+    const fs::path other = freshFolder("Dropped on the panel");
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other.string()))});
+    QWidget* panel = button->parentWidget();
+    QVERIFY(panel->acceptDrops());
+    QDragEnterEvent enterPanel(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &enterPanel); // a drop goes to where the drag entered
+    QVERIFY(enterPanel.isAccepted());
+    QDropEvent onPanel(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &onPanel);
+    QVERIFY(onPanel.isAccepted());
+    QVERIFY(fs::is_regular_file(other / ".folder-icon.png"));
   }
 
   // The save panel's accessory: the first export offers PNG, 1024 x 1024 at 72 dpi with
