@@ -10,39 +10,10 @@ program=$1
 example=$2
 shots=${3:-}
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "build_e2e: $*" >&2
-  [[ -f "$work/log" ]] && sed 's/^/  program: /' "$work/log" >&2
-  exit 1
-}
+e2e_name=build_e2e
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh"
 shot() { [[ -n "$shots" ]] && import -window root "$shots/$1.png" || true; }
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-# No desktop session and no applications: showing the written files finds no file manager to
-# ask and none to start, so nothing outside the test opens.
-export XDG_DATA_DIRS="$work/share"
-unset DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$work/out"
-chmod 700 "$XDG_RUNTIME_DIR"
-cp -r "$example" "$work/Demo.sigilcraft"
-
-"$program" "$work/Demo.sigilcraft" >"$work/log" 2>&1 &
-pid=$!
-
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Demo' | head -n 1) ||
-  fail "no window titled Demo appeared"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+mkdir -p "$work/out"
 menubar=$((HEIGHT - 700))
 # The third target button is the iOS target (see editor_e2e.sh for the geometry).
 xdotool mousemove --window "$window" 63 $((menubar + 119 + 32 + 2 * 88 + 38)) click 1
