@@ -23,6 +23,7 @@ struct ApplyFixture {
   std::vector<std::pair<fs::path, fs::path>> customIcons;
   Result<void> customIconAnswer = Result<void>();
   bool disk = false;
+  gfx::Rgba8 corner{255, 0, 0, 255}; // the one pixel the stand-in images set
 
   IRApplyIcon::settings settings() {
     IRApplyIcon::settings s;
@@ -33,7 +34,7 @@ struct ApplyFixture {
       auto bitmap = gfx::Bitmap::create(int(options.iconArea.width), int(options.iconArea.height));
       if (!bitmap)
         return bitmap.error();
-      bitmap->setPixel(0, 0, {255, 0, 0, 255});
+      bitmap->setPixel(0, 0, corner);
       return DKPicture::initWithCGImageRef(*bitmap, {double(options.DPI), double(options.DPI)});
     };
     s.setCustomIcon = [this](const fs::path& item, const fs::path& picture) {
@@ -104,6 +105,18 @@ TEST(IRApplyIcon, FolderGetsAHiddenPictureTheDirectoryLineAndTheAttribute) {
             (std::set<std::string>{".directory", ".folder-icon.png", "keep.txt"}));
   EXPECT_EQ(r.removed.size(), 2u);
   EXPECT_GT(modified(folder.path()), 1'000'000'000) << "the folder's times were not touched";
+}
+
+TEST(IRApplyIcon, ApplyingAgainReplacesTheFirstIcon) {
+  ApplyFixture f;
+  TempFolder folder;
+  ASSERT_TRUE(f.apply(folder.path()).applied);
+  const std::string first = readText(folder / ".folder-icon.png");
+  f.corner = {0, 0, 255, 255};
+  ASSERT_TRUE(f.apply(folder.path()).applied);
+  EXPECT_NE(readText(folder / ".folder-icon.png"), first);
+  EXPECT_EQ(readText(folder / ".directory"), "[Desktop Entry]\nIcon=./.folder-icon.png\n");
+  EXPECT_EQ(entries(folder.path()), (std::set<std::string>{".directory", ".folder-icon.png"}));
 }
 
 TEST(IRApplyIcon, FolderWithoutDesktopSessionTakesTheDirectoryLineAlone) {
