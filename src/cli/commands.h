@@ -16,6 +16,7 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int applyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 class IRDocument;
 // Opens a document named on the command line; failures and the newer-version question go to

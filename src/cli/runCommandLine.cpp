@@ -19,6 +19,7 @@ void printUsage(std::ostream& out) {
          "  gallery     Render every built-in style and the artwork into a folder of PNGs\n"
          "  build       Build the icon files of a document's targets (-o DIR)\n"
          "  export      Save one target as a PNG or TIFF at any size\n"
+         "  apply       Make one target the icon of files, folders and disks\n"
          "  new         Make a new document from the templates and save it\n"
          "  info        Describe a document: icons, targets, styles, images and fills\n"
          "  inspect     List the images of an .icns or .ico file (--json for JSON)\n"
@@ -58,6 +59,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return buildCommand(rest, out, err);
   if (command == "export")
     return exportCommand(rest, out, err);
+  if (command == "apply")
+    return applyCommand(rest, out, err);
   if (command == "inspect")
     return inspectCommand(rest, out, err);
   if (command == "extract")

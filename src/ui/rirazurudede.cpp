@@ -229,7 +229,7 @@ void rirazurudede::buildControls() {
   buildMenu->addAction(kCaptionBuildAllIcons(), this, &rirazurudede::buildAllSelected);
   buildMenu->addAction(kCaptionBuildCurrentIconOnly(), this, &rirazurudede::buildCurrentOnly);
   buildMenu->addSeparator();
-  buildMenu->addAction(kCaptionApplyToFolder())->setEnabled(false);
+  buildMenu->addAction(kCaptionApplyToFolder(), this, &rirazurudede::applyToFolderCommand);
   mBuildMenu->setMenu(buildMenu);
 
   mPreviewButton = new QToolButton(mBackground);
@@ -420,6 +420,7 @@ void rirazurudede::fillTargetList() {
             [button](bool on) { button->tag->setValue("includeInBuild", on); });
     connect(button, &iconButton::rightClick, this,
             [this, button](const QPoint& at) { recordRightClicked(button, at, false); });
+    wireTargetButton(button);
     mTargetList.push_back(button);
   }
   layoutTargetColumn();

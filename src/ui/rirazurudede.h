@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Value.h"
 #include "ui/menuHost.h"
 #include "ui/sheet.h"
 
@@ -16,6 +17,7 @@
 
 class buttonPanel;
 class cvNotificationListener;
+class exportOptionsPanel;
 class iconButton;
 class iconEditorCanvas;
 class IRDocument;
@@ -30,6 +32,7 @@ class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
+class progressWindow;
 class razezuduedGenerator;
 struct Error;
 
@@ -115,6 +118,37 @@ public:
   // A folder for a build, or nothing for Cancel.
   std::function<std::optional<std::filesystem::path>()> askBuildFolder;
 
+  // --- Building, applying and exporting (rirazuruedeBuild.cpp). The hooks below replace the
+  // window's own dialogs (tests answer without one); unset, the dialogs are shown.
+  // The one file of a one-file build, given the suggested name and the file type's filter.
+  std::function<std::optional<std::filesystem::path>(const QString& suggestedName,
+                                                     const QString& filter)>
+      askBuildFile;
+  // The folder "Apply selected icon to a folder..." puts the icon on.
+  std::function<std::optional<std::filesystem::path>()> askApplyFolder;
+  // The bitmap export's save panel: given the settings it shows (nil the first time) and the
+  // suggested name, the chosen file and the panel's settings.
+  std::function<std::optional<std::pair<std::filesystem::path, DictionaryPtr>>(
+      const DictionaryPtr& settings, const QString& suggestedName)>
+      askBitmapFile;
+  // Shows items in the file manager (default: desktopServices::revealItems).
+  std::function<void(const std::vector<std::filesystem::path>& items)> revealItems;
+
+  // Puts the target's icon on a file, folder or disk; a refusal is told in a sheet.
+  bool applyIconToFile(const std::filesystem::path& item,
+                       const std::shared_ptr<IRTargetDescription>& target);
+  // "Apply selected icon to a folder...": the current target's icon on a chosen folder, then
+  // shown in the file manager.
+  void applyToFolderCommand();
+  // "Export as Bitmap...".
+  void exportAsBitmapCommand();
+  // The export options panel of a target button, opened as its popup (the button stays
+  // locked while it is open). Null for targets without a panel.
+  exportOptionsPanel* showExportOptions(iconButton* button);
+  // The progress window of the running build, if any.
+  progressWindow* buildProgressWindow() const;
+  std::shared_ptr<razezuduedGenerator> buildEngine() const { return generator; }
+
   QTimer coaelscedUpdate;
   // How many times the coalescing timer fired (its work is the style button and the
   // previews that follow).
@@ -154,6 +188,8 @@ signals:
   void menusNeedUpdate();
   // A new document was asked for from this window (keyboard shortcut of the application).
   void coalescedUpdateFired();
+  // A bitmap export finished (saved or not).
+  void bitmapExported(bool saved);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -194,6 +230,9 @@ private:
   void notificationReceived(const std::string& name, const std::any& value1,
                             const std::any& value2);
   void startBuild(const std::vector<std::shared_ptr<IRTargetDescription>>& targets);
+  // The options button and file drops of a target button.
+  void wireTargetButton(iconButton* button);
+  void reveal(const std::vector<std::filesystem::path>& items);
   // A sheet saying what failed: the message, the error's text and the advice.
   void tellFailure(const QString& message, const Error& error, const QString& advice = {});
 

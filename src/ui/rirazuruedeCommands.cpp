@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QToolButton>
 
 namespace {
@@ -178,9 +177,10 @@ QString rirazurudede::redoCaption() const {
 }
 
 void rirazurudede::EnableMenuItems(menuEnabler& menus) {
-  for (menuItem item : {menuItem::FileClose, menuItem::FileSave, menuItem::FileSaveAs,
-                        menuItem::FileBuildAll, menuItem::FileBuildcurrenticononly,
-                        menuItem::ViewZoomtofit, menuItem::viewZoomTo100, menuItem::viewFullScreen})
+  for (menuItem item :
+       {menuItem::FileClose, menuItem::FileSave, menuItem::FileSaveAs, menuItem::FileBuildAll,
+        menuItem::FileBuildcurrenticononly, menuItem::FileApply, menuItem::FileExport,
+        menuItem::ViewZoomtofit, menuItem::viewZoomTo100, menuItem::viewFullScreen})
     menus.enable(item);
   menus.enable(menuItem::FileRevert, hasFile() && mDocument->isChanged());
   menus.enable(menuItem::EditUndo, mDocument->undo->undoAvailable());
@@ -240,6 +240,12 @@ bool rirazurudede::MenuAction(menuItem item) {
     return true;
   case menuItem::FileBuildcurrenticononly:
     buildCurrentOnly();
+    return true;
+  case menuItem::FileApply:
+    applyToFolderCommand();
+    return true;
+  case menuItem::FileExport:
+    exportAsBitmapCommand();
     return true;
   case menuItem::EditUndo:
     mDocument->undo->performUndo();
@@ -516,34 +522,4 @@ void rirazurudede::notificationReceived(const std::string& name, const std::any&
   } else if (name == "styleSheetEditor.changedSheet") {
     updateVisiblePreviews();
   }
-}
-
-void rirazurudede::startBuild(const std::vector<std::shared_ptr<IRTargetDescription>>& targets) {
-  if (!askBuildFolder)
-    return;
-  const auto folder = askBuildFolder();
-  if (!folder)
-    return;
-  if (!generator)
-    generator = std::make_shared<razezuduedGenerator>();
-  if (!generator->start(*mDocument, targets, *folder, false))
-    return;
-  auto* progress = new QProgressDialog(this);
-  progress->setAttribute(Qt::WA_DeleteOnClose);
-  progress->setWindowModality(Qt::WindowModal);
-  progress->setLabelText(QString::fromStdString(generator->progressMainCaption()));
-  progress->setMinimumDuration(0);
-  auto* poll = new QTimer(progress);
-  poll->setInterval(33);
-  const auto engine = generator;
-  connect(poll, &QTimer::timeout, progress, [progress, engine] {
-    progress->setMaximum(int(std::max<std::int64_t>(engine->totalIcons(), 1)));
-    progress->setValue(int(engine->generatedIcons()));
-    progress->setLabelText(QString::fromStdString(engine->progressMainCaption()));
-    if (!engine->isRunning())
-      progress->close();
-  });
-  connect(progress, &QProgressDialog::canceled, progress, [engine] { engine->cancel(); });
-  poll->start();
-  progress->show();
 }

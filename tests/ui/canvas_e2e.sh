@@ -10,7 +10,9 @@ set -euo pipefail
 program=$1
 example=$2
 
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
+e2e_name=canvas_e2e
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh"
+menubar=$((HEIGHT - 700))
 
 # The canvas starts 127 points from the left and fills the content's height; at the editor
 # size 512 the icon area of its 641 x 700 points is (64, 94, 512, 512): the logo's centre is

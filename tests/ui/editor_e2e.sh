@@ -10,7 +10,8 @@ set -euo pipefail
 program=$1
 example=$2
 
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_start.sh"
+e2e_name=editor_e2e
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh"
 # The content area is 1025 x 700 points under the menu bar.
 [[ "$WIDTH" -eq 1025 ]] || fail "window width $WIDTH, expected 1025"
 menubar=$((HEIGHT - 700))

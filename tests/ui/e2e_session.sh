@@ -1,7 +1,9 @@
-# Sourced by the end-to-end scripts (run under xvfb-run) with `program` and `example` set:
-# starts sigilcraft on a copy of the example document with a home of its own and finds its
-# window. Sets `work`, `pid`, `window`, WIDTH, HEIGHT and `menubar`; `fail` ends the script
-# with the program's output; the program is stopped and the copy removed on exit.
+# The shared start of the editor's end-to-end runs; sourced by them, never run on its own.
+# Given e2e_name, program and example, it makes a work folder (removed at the end, the program
+# killed if still running) with a home, configuration, data and runtime folder of its own and
+# no desktop session or applications (so nothing outside the test opens), defines `fail`,
+# opens a copy of the example document in the program and finds its window by its title:
+# $window, $pid, $work and the window's geometry ($WIDTH, $HEIGHT) are set for the caller.
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -12,13 +14,14 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-  echo "$(basename "$0" .sh): $*" >&2
+  echo "$e2e_name: $*" >&2
   [[ -f "$work/log" ]] && sed 's/^/  program: /' "$work/log" >&2
   exit 1
 }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb XDG_DATA_DIRS="$work/share"
+unset DBUS_SESSION_BUS_ADDRESS
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 cp -r "$example" "$work/Demo.sigilcraft"
@@ -30,4 +33,3 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Demo' | head -n
   fail "no window titled Demo appeared"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
-menubar=$((HEIGHT - 700))

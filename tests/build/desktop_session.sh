@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs a test program as a desktop session would, or as a login without one:
+#   desktop_session.sh with-bus PROGRAM ARGS...     a private D-Bus session (gvfs answers the
+#                                                   GIO metadata requests there)
+#   desktop_session.sh without-bus PROGRAM ARGS...  no session bus at all
+# Either way HOME, the data folder and the runtime folder are temporary, so nothing of the
+# user's own session is read or changed.
+set -eu
+mode=$1
+shift
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/.local/share" "$home/run"
+chmod 700 "$home/run"
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run"
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+case "$mode" in
+with-bus) dbus-run-session -- "$@" ;;
+without-bus) "$@" ;;
+*) echo "desktop_session.sh: unknown mode $mode" >&2; exit 2 ;;
+esac
