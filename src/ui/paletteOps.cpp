@@ -33,14 +33,7 @@ QImage fillPreview(const IRFiller& fill, QSize points, qreal ratio) {
   if (!graphics)
     return {};
   IRRenderer::fillClippedArea(fill, *graphics);
-  if (!graphics->isValid())
-    return {};
-  const auto bitmap = graphics->snapshot();
-  if (!bitmap)
-    return {};
-  QImage image = uiPictures::imageFromBitmap(*bitmap);
-  image.setDevicePixelRatio(ratio);
-  return image;
+  return uiPictures::imageFromGraphics(*graphics, ratio);
 }
 
 const std::vector<fontFamily>& fontFamilies() {

@@ -27,7 +27,9 @@ void circularDial::paintEvent(QPaintEvent*) {
   painter.setBrush(isEnabled() ? Qt::white : QColor(0xF2, 0xF2, 0xF2));
   painter.drawEllipse(face);
   const int span = std::max(1, maximum() - minimum());
-  const double turn = 2 * std::numbers::pi * double(value() - minimum()) / span;
+  double turn = 2 * std::numbers::pi * double(value() - minimum()) / span;
+  if (mathematicalAngles)
+    turn = std::numbers::pi / 2 - turn;
   const QPointF centre = face.center();
   const qreal reach = side / 2 - 4;
   const QPointF knob(centre.x() + reach * std::sin(turn), centre.y() - reach * std::cos(turn));
@@ -39,6 +41,9 @@ void circularDial::paintEvent(QPaintEvent*) {
 void circularDial::pointAt(QPointF position) {
   const QPointF centre = QRectF(rect()).center();
   double angle = std::atan2(position.x() - centre.x(), centre.y() - position.y());
+  if (mathematicalAngles)
+    angle = std::numbers::pi / 2 - angle;
+  angle = std::fmod(angle, 2 * std::numbers::pi);
   if (angle < 0)
     angle += 2 * std::numbers::pi;
   const int span = maximum() - minimum();

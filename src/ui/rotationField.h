@@ -6,12 +6,14 @@
 class QLineEdit;
 class QToolButton;
 
-// A circular dial: 0 at the top, values growing clockwise over the slider's range; dragging
-// anywhere in it points the knob at the pointer.
+// A circular dial: 0 at the top, values growing clockwise over the slider's range (or, for
+// mathematical angles, 0 at the right growing counter-clockwise); dragging anywhere in it
+// points the knob at the pointer.
 class circularDial : public QAbstractSlider {
   Q_OBJECT
 public:
   explicit circularDial(QWidget* parent = nullptr);
+  bool mathematicalAngles = false;
   QSize sizeHint() const override { return {24, 24}; }
 
 protected:

@@ -26,10 +26,12 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -45,10 +47,23 @@ namespace {
 using Choice = IRDocument::addLayerChoice;
 
 // What a user picking a row of a pop-up menu does.
+QString lastPicked; // the data of the row `pick` chose last
+
 void pick(QComboBox* menu, int row) {
   QVERIFY(row >= 0 && row < menu->count());
+  lastPicked = menu->itemData(row).toString();
   menu->setCurrentIndex(row);
   emit menu->activated(row);
+}
+
+// A user choosing another fill than the one shown.
+void pickOther(stylesSelector* menu) {
+  for (int row = 0; row < menu->count(); ++row) {
+    const QString id = menu->itemData(row).toString();
+    if (!id.isEmpty() && id != stylesSelector::kEditRowTag && id.toStdString() != menu->styleID())
+      return pick(menu, row);
+  }
+  QFAIL("no other fill to choose");
 }
 
 void pickData(QComboBox* menu, const QVariant& data) {
@@ -224,6 +239,59 @@ private slots:
                      "Luminosity=15, -, Combined=18"));
   }
 
+  // Undo and redo show in the palette at once.
+  void undoAndRedoReloadThePalette() {
+    const auto window = newWindow();
+    addLayer(*window, Choice::circle);
+    propertiesPallette& palette = *window->layerProperties();
+    palette.layerOpacity->Slider1->setValue(40);
+    window->document().undo->performUndo();
+    QCOMPARE(palette.layerOpacity->value(), 100);
+    window->document().undo->performRedo();
+    QCOMPARE(palette.layerOpacity->value(), 40);
+  }
+
+  // A file dropped on the well goes into the layer like a chosen one.
+  void aFileDroppedOnTheWellIsTheLayersImage() {
+    const auto window = newWindow();
+    const auto layer = addLayer(*window, Choice::newImage);
+    propertiesPallette& palette = *window->layerProperties();
+    const fs::path file = writePng(mHome / "dropped" / "blue.png", Qt::blue);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(palette.imageFile, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(palette.imageFile, &drop);
+    QCOMPARE(palette.imageFile->fileName(), QString("blue.png"));
+    const auto imageID = std::static_pointer_cast<IRUserImageLayer>(layer)->imageID();
+    QVERIFY(window->document().imageStore.find(imageID));
+    QVERIFY(mAsked.empty());
+  }
+
+  // One colour panel, with alpha, edits the well clicked last and no other.
+  void oneColourPanelEditsTheWellClickedLast() {
+    colorWell first, second;
+    QSignalSpy firstChanged(&first, &colorWell::colorChanged);
+    QSignalSpy secondChanged(&second, &colorWell::colorChanged);
+    first.click();
+    QColorDialog* panel = colorWell::sharedPanel();
+    QVERIFY(panel);
+    QVERIFY(panel->testOption(QColorDialog::ShowAlphaChannel));
+    second.click();
+    QCOMPARE(colorWell::sharedPanel(), panel);
+    const QColor translucent(10, 20, 30, 128);
+    panel->setCurrentColor(translucent); // the user's pick in the panel
+    QCOMPARE(second.color(), translucent);
+    QVERIFY(secondChanged.count() >= 1); // the panel may report a colour and its alpha apart
+    QCOMPARE(firstChanged.count(), 0);
+    QCOMPARE(colorWell::toRGBA(second.color()).alpha, 128 / 255.0);
+    colorWell::closeSharedPanel();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!colorWell::activeWell());
+  }
+
   void noLayerDisablesThePalette() {
     propertiesPallette palette;
     palette.setCurrentLayer(nullptr);
@@ -268,8 +336,20 @@ private slots:
          [](propertiesPallette& p) { p.macSquareInset->click(); }, "hasmacSquareInset", true,
          "Change layer hasmacSquareInset"},
         {"shape fill", layerOf(Choice::circle),
-         [](propertiesPallette& p) { pick(p.backgroundSelector, 1); }, "backgroundFillID", Value(),
-         "Change layer backgroundFillID"},
+         [](propertiesPallette& p) { pickOther(p.backgroundSelector); }, "backgroundFillID",
+         Value(), "Change layer backgroundFillID"},
+        {"border fill", layerOf(Choice::circle),
+         [](propertiesPallette& p) { pickOther(p.borderSelector); }, "borderFillID", Value(),
+         "Change layer borderFillID"},
+        {"inset fill", layerOf(Choice::roundedSquare),
+         [](propertiesPallette& p) { pickOther(p.shapeInsetFill); }, "macSquareInsertFill", Value(),
+         "Change layer macSquareInsertFill"},
+        {"image fill", layerOf(Choice::newImage),
+         [](propertiesPallette& p) { pickOther(p.imageFill); }, "fill", Value(),
+         "Change layer fill"},
+        {"label colour", layerOf(Choice::textLabel),
+         [](propertiesPallette& p) { pickOther(p.labelColor); }, "fill", Value(),
+         "Change layer fill"},
         {"image scale", layerOf(Choice::newImage),
          [](propertiesPallette& p) { p.imageScale->Slider1->setValue(150); }, "scale", 1.5,
          "Change layer size"},
@@ -314,9 +394,10 @@ private slots:
       const Value before = layer->value(c.key);
       const size_t stepsBefore = steps(*window);
       c.edit(palette);
+      // An empty expectation: the fill of the menu row that was picked.
       Value expected = c.expected;
-      if (std::string(c.name) == "shape fill") // the fill of the menu's second row
-        expected = palette.backgroundSelector->itemData(1).toString().toStdString();
+      if (expected.isEmpty())
+        expected = Value(lastPicked.toStdString());
       QVERIFY2(layer->value(c.key) == expected,
                (std::string(c.name) + ": " + layer->value(c.key).describe()).c_str());
       QVERIFY2(steps(*window) == stepsBefore + 1, c.name);
