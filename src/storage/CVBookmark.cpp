@@ -252,7 +252,9 @@ std::optional<std::filesystem::path> CVBookmark::movedTo() const {
     return std::nullopt; // still there: not moved
   const std::filesystem::path folder = std::filesystem::path(recorded->path).parent_path();
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+  // A folder of any size is looked through only so far: the reference comes from a document.
+  int budget = kMovedScanLimit;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && budget-- > 0;
        it.increment(ec)) {
     struct stat info {};
     if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))

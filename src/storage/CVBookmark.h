@@ -49,8 +49,10 @@ public:
   // Of a stale reference: another file now has the recorded path (not the recorded one edited).
   bool isReplaced() const { return misReplaced; }
   // When the recorded path is gone: the file the data records, renamed within its folder, if
-  // it is still there (same device and inode). Looks at the folder's entries only.
+  // it is still there (same device and inode). Looks at the folder's entries only, at most
+  // kMovedScanLimit of them.
   std::optional<std::filesystem::path> movedTo() const;
+  static constexpr int kMovedScanLimit = 20000;
   std::int64_t creationOptions() const { return mcreationOptions; }
 
   // Resolving: keeps a file that is still reachable, else checks the data against the file
