@@ -10,7 +10,6 @@
 #include "ui/styleSheetEditor.h"
 
 #include <QFileDialog>
-#include <QImageReader>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,11 +48,13 @@ void rirazurudede::buildPalette(QWidget* place) {
   mPalette->askImageFile = [this]() -> std::optional<std::filesystem::path> {
     if (askImageFile)
       return askImageFile();
-    const QString chosen =
-        QFileDialog::getOpenFileName(this, tr("Choose an image"), QString(), imageFilter());
-    if (chosen.isEmpty())
+    // A sheet of this window: the other documents stay usable meanwhile.
+    QFileDialog dialog(this, tr("Choose an image"), QString(), imageFilter());
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
   };
 }
 
