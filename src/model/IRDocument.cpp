@@ -79,6 +79,14 @@ std::shared_ptr<dictionaryWrapper> IRDocument::findObject(std::string_view path)
 }
 
 void IRDocument::perform(undoItem& item) {
+  if (item.path == kStyleSheetPath) {
+    if (!item.value.isDictionary())
+      return;
+    const DictionaryPtr current = styleSheetSnapshot();
+    restoreStyleSheet(item.value.asDictionary());
+    item.value = current;
+    return;
+  }
   if (const auto record = findObject(item.path)) {
     // An empty snapshot of an icon or target undoes its re-insertion: take it out again.
     const bool isIconOrTarget = std::dynamic_pointer_cast<IRIconDescription>(record) ||
@@ -202,6 +210,8 @@ std::vector<std::shared_ptr<IRTargetDescription>> IRDocument::targetsToBuild() c
 std::string IRDocument::displayCaption(const std::string& key) const {
   const size_t colon = key.find(':');
   const std::string recordPath = key.substr(0, colon);
+  if (recordPath == kStyleSheetPath)
+    return localized(kCaptionStyleSheet);
   const std::string property = colon == std::string::npos ? "" : key.substr(colon + 1);
 
   std::string propertyWord = property;
@@ -361,4 +371,30 @@ void IRDocument::imageUpdated(const std::string& imageID) {
           if (image.imageID() == imageID)
             image.pictureUpdated();
         }
+}
+
+DictionaryPtr IRDocument::styleSheetSnapshot() const {
+  auto snapshot = Dictionary::make();
+  for (const auto& [id, fill] : styleSheet)
+    if (fill)
+      snapshot->set(id, fill->dictionaryValue());
+  return snapshot;
+}
+
+void IRDocument::restoreStyleSheet(const DictionaryPtr& snapshot) {
+  styleSheet.clear();
+  for (const auto& [id, value] : *snapshot)
+    if (value.isDictionary())
+      styleSheet.set(id, std::make_shared<IRFiller>(value.asDictionary(), false));
+}
+
+void IRDocument::replaceStyleSheet(const std::vector<std::shared_ptr<IRFiller>>& fills) {
+  // The step keeps the table's own dictionaries: the new fills are other objects, so nothing
+  // edits what the step will put back.
+  const DictionaryPtr previous = styleSheetSnapshot();
+  styleSheet.clear();
+  for (const auto& fill : fills)
+    if (fill)
+      styleSheet.set(fill->ID(), fill);
+  undo->addUndo({undoItem{kStyleSheetPath, kUndoKeyDictionarySnapshot, previous}});
 }

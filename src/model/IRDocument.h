@@ -14,6 +14,7 @@
 #include <vector>
 
 class dictionaryWrapper;
+class IRFiller;
 class documentPackage;
 class IRIconDescription;
 class IRImageContainer;
@@ -102,6 +103,14 @@ public:
   // The current icon's targets whose "include in build" box is ticked, in list order.
   std::vector<std::shared_ptr<IRTargetDescription>> targetsToBuild() const;
 
+  // Replaces the fill table by these fills, in this order, as one undo step (undo brings the
+  // previous fills back, each with its own content). Layers keep the IDs they refer to.
+  void replaceStyleSheet(const std::vector<std::shared_ptr<IRFiller>>& fills);
+  // The record path of the fill table's undo items.
+  static constexpr const char* kStyleSheetPath = "#styleSheet";
+  static constexpr LocalText kCaptionStyleSheet{"rirazurudede.kCaptionStyleSheet",
+                                                "Change colors and gradients"};
+
   bool isChanged() const { return mchanged; }
   void setChanged(bool value) { mchanged = value; }
 
@@ -167,6 +176,9 @@ private:
   // puts it back; `item` then holds the record for that undo.
   void takeOut(const std::shared_ptr<dictionaryWrapper>& record, undoItem* item);
   bool putBack(undoItem& item);
+  // The fill table as one dictionary (fill ID -> fill dictionary, in table order), and back.
+  DictionaryPtr styleSheetSnapshot() const;
+  void restoreStyleSheet(const DictionaryPtr& snapshot);
 
   std::vector<std::shared_ptr<IRIconDescription>> mIcons;
   std::map<std::string, std::int64_t> mremovedIndex; // record path -> index it was taken from

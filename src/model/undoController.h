@@ -30,6 +30,9 @@ public:
   // Pushes one step made of the items and empties the redo stack. `mergeable` is for the one
   // item of a setValue: later writes of its key may merge into it.
   void addUndo(Step items, bool mergeable = false);
+  // Ends the newest step for merging: the next write starts a step of its own (a new gesture
+  // on a control, even within the merging time).
+  void endMerging() { mnewestMergeable = false; }
   // Whether a `setValue` of this path and key starts a new step (the merging rule).
   bool shouldAddUndo(const std::string& path, const std::string& key);
   // Undo the newest undo step / redo the newest redo step; nothing when there is none.

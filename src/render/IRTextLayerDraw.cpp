@@ -7,6 +7,7 @@
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 #include "render/PangoHandles.h"
+#include "render/fontCatalog.h"
 
 #include <glib.h>
 
@@ -20,27 +21,8 @@ namespace {
 
 namespace ph = pangoHandles;
 
-// The system font: one family on every machine, so that labels look the same everywhere; the
-// machine's sans-serif font stands in only where it is not installed.
-constexpr const char* kSystemFontFamilies = "DejaVu Sans,sans-serif";
-
-// A font name as documents store it: a system font (a name beginning with "."), a family, or
-// a PostScript-style "Family-Style" name. Unknown families fall back through fontconfig.
 ph::FontDescription fontFor(const std::string& name, double size) {
-  std::string description;
-  if (name.empty() || name.front() == '.') {
-    description = kSystemFontFamilies;
-  } else {
-    description = name;
-    const size_t dash = description.rfind('-');
-    if (dash != std::string::npos && dash > 0)
-      description[dash] = ' ';
-  }
-  ph::FontDescription font(pango_font_description_from_string(description.c_str()));
-  if (!pango_font_description_get_family(font.get()))
-    pango_font_description_set_family(font.get(), "sans-serif");
-  pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
-  return font;
+  return ph::FontDescription(fontCatalog::newDescription(name, size));
 }
 
 std::string upperCase(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -214,7 +215,8 @@ bool CVBookmark::restoreURL(std::int64_t options) {
     merror = why.empty() && (all & kResolveWithSecurityScope) ? kEntitlementsText : why;
     return false;
   }
-  misStale = !recorded->sameFileAs(*now) || !recorded->sameContentAs(*now);
+  misReplaced = !recorded->sameFileAs(*now);
+  misStale = misReplaced || !recorded->sameContentAs(*now);
   mhandle = recorded->path;
   merror.clear();
   return true;
@@ -239,4 +241,27 @@ std::string CVBookmark::path() {
 
 std::string CVBookmark::name() {
   return restoreURL(0) ? mhandle->filename().string() : "";
+}
+
+std::optional<std::filesystem::path> CVBookmark::movedTo() const {
+  const auto recorded = mbookmarkData ? decode(*mbookmarkData) : std::nullopt;
+  if (!recorded)
+    return std::nullopt;
+  std::string why;
+  if (identityOf(recorded->path, why))
+    return std::nullopt; // still there: not moved
+  const std::filesystem::path folder = std::filesystem::path(recorded->path).parent_path();
+  std::error_code ec;
+  // A folder of any size is looked through only so far: the reference comes from a document.
+  int budget = kMovedScanLimit;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end && budget-- > 0;
+       it.increment(ec)) {
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      continue;
+    if (std::uint64_t(info.st_dev) == recorded->device &&
+        std::uint64_t(info.st_ino) == recorded->inode)
+      return it->path();
+  }
+  return std::nullopt;
 }

@@ -46,6 +46,13 @@ public:
   const std::string& error() const { return merror; }
   // The file at the recorded path is not the one recorded (replaced, or changed since).
   bool isStale() const { return misStale; }
+  // Of a stale reference: another file now has the recorded path (not the recorded one edited).
+  bool isReplaced() const { return misReplaced; }
+  // When the recorded path is gone: the file the data records, renamed within its folder, if
+  // it is still there (same device and inode). Looks at the folder's entries only, at most
+  // kMovedScanLimit of them.
+  std::optional<std::filesystem::path> movedTo() const;
+  static constexpr int kMovedScanLimit = 20000;
   std::int64_t creationOptions() const { return mcreationOptions; }
 
   // Resolving: keeps a file that is still reachable, else checks the data against the file
@@ -58,6 +65,7 @@ private:
   std::optional<Bytes> mbookmarkData;
   std::string merror;
   bool misStale = false;
+  bool misReplaced = false;
   std::int64_t mcreationOptions = 0;
 };
 

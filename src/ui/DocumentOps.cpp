@@ -22,14 +22,7 @@ QImage draw(IRRenderingOptions& options, int width, int height, qreal ratio) {
   if (!graphics)
     return {};
   IRRenderer::drawIcon(*graphics, options);
-  if (!graphics->isValid())
-    return {};
-  const auto bitmap = graphics->snapshot();
-  if (!bitmap)
-    return {};
-  QImage image = uiPictures::imageFromBitmap(*bitmap);
-  image.setDevicePixelRatio(ratio);
-  return image;
+  return uiPictures::imageFromGraphics(*graphics, ratio);
 }
 
 } // namespace

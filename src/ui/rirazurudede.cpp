@@ -291,6 +291,7 @@ void rirazurudede::buildControls() {
   // The properties palette's place; the palette itself plugs in here.
   mLayerProperties = new buttonPanel(QString(), mBackground);
   static_cast<buttonPanel*>(mLayerProperties)->header()->hide();
+  buildPalette(mLayerProperties);
 
   hideableControls = {mIconPanel, mTargetPanel,  mStylePanel,
                       mLayersBox, mEditorCanvas, mLayerToolbar};
@@ -375,6 +376,7 @@ void rirazurudede::listout() {
   fillTargetList();
   fillStyleList();
   updateOptionsLayerList();
+  showDocumentInPalette();
   mEditorCanvas->setEditorSize(int(mDocument->editorSize));
   mEditorCanvas->invalidate();
   updateTitle();
@@ -727,6 +729,7 @@ void rirazurudede::undoChanged(int reason) {
     fillTargetList();
     fillStyleList();
     updateOptionsLayerList();
+    showDocumentInPalette(); // the fill table may be another one now
     updateVisiblePreviews();
   }
   emit menusNeedUpdate();

@@ -20,6 +20,7 @@ class cvNotificationListener;
 class exportOptionsPanel;
 class iconButton;
 class iconEditorCanvas;
+class propertiesPallette;
 class IRDocument;
 class IRIconDescription;
 class IRTargetDescription;
@@ -34,6 +35,7 @@ class QScrollArea;
 class QToolButton;
 class progressWindow;
 class razezuduedGenerator;
+class styleSheetEditor;
 struct Error;
 
 // The document window: edits one design document. It owns the document (the model, its
@@ -88,6 +90,21 @@ public:
   void updateOptionsLayerList();
   // The layer of the selected row of the layer list, or none.
   std::shared_ptr<IRTargetLayer> currentLayer() const;
+  // The properties palette follows the current layer: whatever changes the layer selection
+  // calls this.
+  void currentLayerChanged();
+  propertiesPallette* layerProperties() const { return mPalette; }
+  // Puts an image file into a user image layer (no file: takes its picture out); says why
+  // when the file cannot be used, and changes nothing then. True on success.
+  bool setImageForLayerFromFile(const std::optional<std::filesystem::path>& file,
+                                const std::shared_ptr<IRTargetLayer>& layer);
+  // Reloads the layer's image from the file it was chosen from, telling when that file moved,
+  // was replaced or is gone.
+  void reloadImageFile(const std::shared_ptr<IRTargetLayer>& layer);
+  // Opens the style sheet editor on the document's fill table; its Save is one undo step.
+  void editStyleSheet();
+  // The image open panel (tests answer without a dialog); nothing for Cancel.
+  std::function<std::optional<std::filesystem::path>()> askImageFile;
 
   // Writes an untitled document with changes into its auto-save package in the support
   // folder (done every 30 seconds and when the application loses the focus).
@@ -190,6 +207,8 @@ signals:
   void coalescedUpdateFired();
   // A bitmap export finished (saved or not).
   void bitmapExported(bool saved);
+  // The style sheet editor was opened as a sheet of this window.
+  void styleSheetEditorOpened(styleSheetEditor* editor);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -202,6 +221,8 @@ private:
   class backgroundView;
 
   void buildControls();
+  void buildPalette(QWidget* place);
+  void showDocumentInPalette();
   void layoutRegions();
   void wireDocument();
   void listout();
@@ -282,6 +303,7 @@ private:
   QWidget* mLayerToolbar = nullptr;
   std::vector<QToolButton*> mLayerSegments;
   QWidget* mLayerProperties = nullptr;
+  propertiesPallette* mPalette = nullptr;
   std::vector<QWidget*> hideableControls;
 
   std::vector<iconButton*> mIconList;

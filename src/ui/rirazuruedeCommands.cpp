@@ -183,6 +183,7 @@ void rirazurudede::EnableMenuItems(menuEnabler& menus) {
         menuItem::ViewZoomtofit, menuItem::viewZoomTo100, menuItem::viewFullScreen})
     menus.enable(item);
   menus.enable(menuItem::FileRevert, hasFile() && mDocument->isChanged());
+  menus.enable(menuItem::ViewStyleSheeteditor);
   menus.enable(menuItem::EditUndo, mDocument->undo->undoAvailable());
   menus.enable(menuItem::EditRedo, mDocument->undo->redoAvailable());
   menus.setCaption(menuItem::EditUndo, undoCaption());
@@ -255,6 +256,9 @@ bool rirazurudede::MenuAction(menuItem item) {
     return true;
   case menuItem::EditLayerMasked:
     toggleClipToPrevious();
+    return true;
+  case menuItem::ViewStyleSheeteditor:
+    editStyleSheet();
     return true;
   case menuItem::viewPreviewSize1024:
     setEditorSize(1024);
@@ -339,12 +343,14 @@ void rirazurudede::updateOptionsLayerList() {
   mLayersList->setCurrentRow(select);
   mFillingLayers = false;
   updateLayerToolbar();
+  currentLayerChanged();
 }
 
 void rirazurudede::layerSelectionChanged() {
   if (mFillingLayers)
     return;
   updateLayerToolbar();
+  currentLayerChanged();
   mEditorCanvas->update();
   emit menusNeedUpdate();
 }
@@ -520,6 +526,8 @@ void rirazurudede::notificationReceived(const std::string& name, const std::any&
       updateVisiblePreviews();
     }
   } else if (name == "styleSheetEditor.changedSheet") {
+    showDocumentInPalette();
+    updateStyleIcons();
     updateVisiblePreviews();
   }
 }

@@ -1,5 +1,7 @@
 #include "ui/uiPictures.h"
 
+#include "gfx/graphics.h"
+
 #include "iconfile/IconIO.h"
 #include "picture/DKPicture.h"
 
@@ -26,6 +28,17 @@ QImage imageFromBitmap(const gfx::Bitmap& bitmap) {
     const auto row = bitmap.row(y);
     std::memcpy(image.scanLine(y), row.data(), row.size());
   }
+  return image;
+}
+
+QImage imageFromGraphics(const gfx::Graphics& graphics, qreal ratio) {
+  if (!graphics.isValid())
+    return {};
+  const auto bitmap = graphics.snapshot();
+  if (!bitmap)
+    return {};
+  QImage image = imageFromBitmap(*bitmap);
+  image.setDevicePixelRatio(ratio);
   return image;
 }
 

@@ -16,7 +16,8 @@ class IconIO;
 class QPainter;
 namespace gfx {
 class Bitmap;
-}
+class Graphics;
+} // namespace gfx
 
 // Pictures of the core as Qt images, and the derived pictures the windows draw. Every core
 // picture reaches the screen through here: rendered by the core at the device pixel size and
@@ -26,6 +27,8 @@ namespace uiPictures {
 
 // A copy of a core bitmap (premultiplied RGBA, row 0 at the top).
 QImage imageFromBitmap(const gfx::Bitmap& bitmap);
+// What the graphics hold, at the device pixel ratio; null when any drawing in them failed.
+QImage imageFromGraphics(const gfx::Graphics& graphics, qreal ratio);
 
 // The picture fitted into `points` (proportions kept, centred) at the device pixel ratio.
 // A null image for a missing or invalid picture.

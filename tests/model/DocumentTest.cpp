@@ -361,3 +361,40 @@ TEST_F(NewDocument, TargetsToBuildAreTheTickedTargetsOfTheCurrentIconInOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// Each fill's ID, name and colours in table order.
+std::string tableText(const IRStyleSheet& table) {
+  std::string out;
+  for (const auto& [id, fill] : table)
+    out += id + "=" + fill->name() + "/" + fill->value("primaryColor").toString("") + ";";
+  return out;
+}
+
+} // namespace
+
+TEST_F(NewDocument, ReplacingTheFillTableIsOneStepThatUndoesExactly) {
+  const std::string before = tableText(document.styleSheet);
+  ASSERT_GE(document.styleSheet.size(), 2u);
+  const auto first = document.styleSheet.begin()->second;
+  // The new table: the first fill edited (a copy, as the editor makes), one new, the rest gone.
+  auto edited = std::make_shared<IRFiller>(IRKeys::clone(first->dictionaryValue()), false);
+  edited->setName("Edited");
+  auto added =
+      std::make_shared<IRFiller>("Added", "NEW-ID", IRKeys::fillType::solid, RGBAColor{1, 0, 0, 1});
+  const size_t steps = document.undo->undoSteps().size();
+  document.replaceStyleSheet({added, edited});
+  EXPECT_EQ(document.undo->undoSteps().size(), steps + 1);
+  EXPECT_EQ(tableText(document.styleSheet), "NEW-ID=Added/1 0 0 1;" + first->ID() + "=Edited/" +
+                                                first->value("primaryColor").toString("") + ";");
+  EXPECT_NE(first->name(), "Edited"); // the table's old fill was never edited
+  EXPECT_EQ(document.undo->caption(document.undo->undoSteps().back().front().path + ":x"),
+            "Change colors and gradients");
+
+  document.undo->performUndo();
+  EXPECT_EQ(tableText(document.styleSheet), before);
+  document.undo->performRedo();
+  EXPECT_EQ(document.styleSheet.size(), 2u);
+  EXPECT_EQ((*document.styleSheet.find(first->ID()))->name(), "Edited");
+}

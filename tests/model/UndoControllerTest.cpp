@@ -161,3 +161,17 @@ TEST(undoController, ItemsOfAStepApplyInTheSameOrderBothWays) {
 }
 
 } // namespace
+
+TEST(undoController, EndMergingMakesTheNextWriteOfTheKeyAStepOfItsOwn) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->setValue("opacity", 0.2);
+  layer->setValue("opacity", 0.3); // merges: same key, no time passed
+  ASSERT_EQ(f.undo->undoSteps().size(), 1u);
+  f.undo->endMerging(); // a new gesture on the control
+  layer->setValue("opacity", 0.4);
+  layer->setValue("opacity", 0.5);
+  ASSERT_EQ(f.undo->undoSteps().size(), 2u);
+  f.undo->performUndo();
+  EXPECT_EQ(layer->value("opacity"), Value(0.3));
+}

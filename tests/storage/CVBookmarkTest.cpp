@@ -120,3 +120,37 @@ TEST_F(Bookmark, WithoutSecurityScopeNoScopeOptionIsAdded) {
 }
 
 } // namespace
+
+// What a reload tells the user: an edited file, another file at the place, a file renamed in
+// its folder, a file gone.
+TEST_F(Bookmark, TellsEditedFromReplacedAndFindsARenamedFile) {
+  const fs::path file = folder / "logo.png";
+  writeText(file, "picture");
+  const std::string saved = CVBookmark(file, 0).saveData(0);
+
+  writeText(file, "edited!!"); // written in place: the same file
+  CVBookmark edited(saved);
+  ASSERT_TRUE(edited.folderitemValue());
+  EXPECT_TRUE(edited.isStale());
+  EXPECT_FALSE(edited.isReplaced());
+  EXPECT_FALSE(edited.movedTo());
+
+  const std::string savedAgain = CVBookmark(file, 0).saveData(0);
+  fs::rename(file, folder / "renamed.png");
+  CVBookmark moved(savedAgain);
+  EXPECT_FALSE(moved.folderitemValue());
+  ASSERT_TRUE(moved.movedTo());
+  EXPECT_EQ(*moved.movedTo(), folder / "renamed.png");
+
+  writeText(file, "another");
+  CVBookmark replaced(savedAgain);
+  ASSERT_TRUE(replaced.folderitemValue());
+  EXPECT_TRUE(replaced.isReplaced());
+  EXPECT_FALSE(replaced.movedTo()); // something is at the path: not a move
+
+  fs::remove(file);
+  fs::remove(folder / "renamed.png");
+  CVBookmark gone(savedAgain);
+  EXPECT_FALSE(gone.folderitemValue());
+  EXPECT_FALSE(gone.movedTo());
+}
