@@ -2,6 +2,7 @@
 
 #include "gfx/CairoHandle.h"
 #include "gfx/graphics.h"
+#include "picture/SvgEmbeddedImages.h"
 
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
@@ -94,6 +95,8 @@ std::shared_ptr<const gfx::Bitmap> DKPictureRep::reducedFor(int width, int heigh
 Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {
   if (bytes.empty())
     return Error{ErrorCode::Truncated, kSvgWhere};
+  if (const auto embedded = svgEmbeddedImages::checkEmbeddedImages(bytes); !embedded)
+    return embedded.error();
   // The stream reads the caller's bytes in place; the handle has parsed everything before
   // this function returns.
   std::unique_ptr<GInputStream, GObjectDeleter> stream(
@@ -131,6 +134,12 @@ Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {
   DKPictureRep rep;
   rep.mSize = {int(std::lround(width)), int(std::lround(height))};
   rep.mSvg = std::move(doc);
+  return rep;
+}
+
+DKPictureRep DKPictureRep::forPixelGrid() const {
+  DKPictureRep rep = *this;
+  rep.mGrid = mSvg != nullptr;
   return rep;
 }
 
