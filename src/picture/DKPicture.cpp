@@ -502,15 +502,6 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
     return;
   std::optional<gfx::Bitmap> rendered;
   const gfx::Bitmap* pixels = rep->pixels();
-  // A whole bitmap drawn at high quality much smaller than it is starts from its nearest
-  // halving.
-  std::shared_ptr<const gfx::Bitmap> reduced;
-  const auto quality =
-      scalingMode != 0 ? gfx::InterpolationQuality(scalingMode) : graphics.interpolationQuality();
-  if (pixels && !source && quality == gfx::InterpolationQuality::High) {
-    reduced = rep->reducedFor(pixelWidth, pixelHeight);
-    pixels = reduced.get();
-  }
   if (!pixels) { // a vector: rasterised at the destination's own pixel size
     Result<gfx::Bitmap> r = rep->render(pixelWidth, pixelHeight);
     if (!r)

@@ -7,11 +7,9 @@
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
 
-#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 struct DKPictureRep::SvgDocument {
   explicit SvgDocument(RsvgHandle* h) : handle(h) {}
@@ -37,59 +35,12 @@ struct GObjectDeleter {
 
 } // namespace
 
-struct DKPictureRep::Reductions {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<const gfx::Bitmap>> halvings; // 1/2, 1/4, ...
-};
-
-namespace {
-
-// Each pixel the rounded mean of a 2 x 2 block (the last row and column repeat at odd sides).
-gfx::Bitmap halved(const gfx::Bitmap& in) {
-  const int w = (in.width() + 1) / 2, h = (in.height() + 1) / 2;
-  gfx::Bitmap out = gfx::Bitmap::create(w, h, in.format()).value();
-  const int bpp = in.bytesPerPixel();
-  for (int y = 0; y < h; ++y) {
-    const auto top = in.row(2 * y);
-    const auto bottom = in.row(std::min(2 * y + 1, in.height() - 1));
-    const auto row = out.row(y);
-    for (int x = 0; x < w; ++x) {
-      const std::size_t left = std::size_t(2 * x * bpp);
-      const std::size_t right = std::size_t(std::min(2 * x + 1, in.width() - 1) * bpp);
-      for (int c = 0; c < bpp; ++c)
-        row[std::size_t(x * bpp + c)] = static_cast<unsigned char>(
-            (top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c] + 2) / 4);
-    }
-  }
-  return out;
-}
-
-} // namespace
-
 DKPictureRep DKPictureRep::bitmap(gfx::Bitmap pixels, gfx::ImageResolution dpi) {
   DKPictureRep rep;
   rep.mSize = {pixels.width(), pixels.height()};
   rep.mDpi = dpi;
   rep.mBitmap = std::make_shared<const gfx::Bitmap>(std::move(pixels));
-  rep.mReductions = std::make_shared<Reductions>();
   return rep;
-}
-
-std::shared_ptr<const gfx::Bitmap> DKPictureRep::reducedFor(int width, int height) const {
-  if (!mBitmap || !mReductions)
-    return mBitmap;
-  std::lock_guard lock(mReductions->mutex);
-  std::shared_ptr<const gfx::Bitmap> level = mBitmap;
-  for (std::size_t k = 0;; ++k) {
-    // The last scaling stays at least twofold: its filter then still removes detail finer
-    // than the destination's pixels, which a halving to nearly that size would let beat.
-    if (level->width() < 4 * width || level->height() < 4 * height || level->width() < 2 ||
-        level->height() < 2)
-      return level;
-    if (k == mReductions->halvings.size())
-      mReductions->halvings.push_back(std::make_shared<const gfx::Bitmap>(halved(*level)));
-    level = mReductions->halvings[k];
-  }
 }
 
 Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {

@@ -38,13 +38,6 @@ public:
   // The stored bitmap; null for a vector.
   const gfx::Bitmap* pixels() const { return mBitmap.get(); }
 
-  // For drawing at high quality into width x height device pixels: the bitmap halved (each
-  // pixel the mean of 2 x 2 premultiplied pixels) as often as it stays at least twice that
-  // size, so the final scaling is two- to fourfold and costs a few taps per pixel instead of
-  // a kernel as wide as the whole reduction. The halvings are made once and shared by copies.
-  // Null for a vector.
-  std::shared_ptr<const gfx::Bitmap> reducedFor(int width, int height) const;
-
   // The representation at exactly width x height pixels: the bitmap itself when the size
   // matches, otherwise scaled (bitmaps, with the given interpolation) or rasterised (SVG,
   // stretched to fill).
@@ -52,12 +45,10 @@ public:
 
 private:
   struct SvgDocument;
-  struct Reductions;
 
   DKPixelSize mSize;
   gfx::ImageResolution mDpi;
   std::shared_ptr<const gfx::Bitmap> mBitmap;
   std::shared_ptr<SvgDocument> mSvg;
-  std::shared_ptr<Reductions> mReductions;
   bool mGrid = false;
 };

@@ -4,7 +4,6 @@
 
 #include "PictureTestSupport.h"
 #include "PixelProbe.h"
-#include "picture/DKPictureRep.h"
 #include "picture/DensityKit.h"
 
 #include <algorithm>
@@ -230,51 +229,6 @@ TEST(Fraction, DrawsAtPartialOpacity) {
   gfx::Graphics g = makeGraphics(4, 4);
   DKPicture::initWithCGImageRef(solidBitmap(4, 4, kRed))->drawInRect(g, {0, 0, 4, 4}, nullptr, 0.5);
   EXPECT_RGBA_NEAR(pixelsOf(g), 2, 2, (Rgba8{128, 0, 0, 128}), 1);
-}
-
-// A large bitmap drawn at high quality far smaller than it is starts from its halvings: a
-// pattern finer than the destination's pixels must come out as its mean, without aliasing or
-// beats (unfiltered it would show whole black and white pixels).
-struct ReductionCase {
-  int side, period, destination;
-};
-class HighQualityReduction : public ::testing::TestWithParam<ReductionCase> {};
-
-TEST_P(HighQualityReduction, FineStripesBecomeTheirMeanGrey) {
-  const ReductionCase& c = GetParam();
-  Bitmap stripes = solidBitmap(c.side, c.side, {0, 0, 0, 255});
-  for (int y = 0; y < c.side; ++y)
-    for (int x = 0; x < c.side; x += c.period)
-      stripes.setPixel(x, y, {255, 255, 255, 255});
-  const DKPicturePtr picture = DKPicture::initWithCGImageRef(stripes);
-  gfx::Graphics g = makeGraphics(c.destination, c.destination);
-  picture->drawInRect(g, {0, 0, double(c.destination), double(c.destination)}, nullptr, 1.0,
-                      int(gfx::InterpolationQuality::High));
-  const Bitmap pixels = pixelsOf(g);
-  const int mean = 255 / c.period;
-  for (int y = 1; y < c.destination - 1; y += 3)
-    for (int x = 1; x < c.destination - 1; x += 3) {
-      const Rgba8 p = pixels.pixel(x, y);
-      ASSERT_NEAR(p.r, mean, 8) << x << "," << y;
-      ASSERT_EQ(p.a, 255) << x << "," << y;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, HighQualityReduction,
-                         ::testing::Values(ReductionCase{1024, 2, 16}, ReductionCase{1024, 3, 29},
-                                           ReductionCase{600, 2, 87}, ReductionCase{257, 3, 40}));
-
-TEST(HighQualityReduction, HalvingsStayAtLeastTwiceTheSizeAskedAndAreSharedByCopies) {
-  const DKPictureRep rep = DKPictureRep::bitmap(solidBitmap(100, 60, kRed), {72, 72});
-  const auto reduced = rep.reducedFor(12, 12);
-  ASSERT_NE(reduced, nullptr);
-  EXPECT_EQ(reduced->width(), 50);
-  EXPECT_EQ(reduced->height(), 30);
-  const DKPictureRep copy = rep;
-  EXPECT_EQ(copy.reducedFor(12, 12), reduced) << "made once, shared by copies";
-  EXPECT_EQ(rep.reducedFor(30, 30)->width(), 100) << "no halving below twice the size asked";
-  EXPECT_EQ(rep.reducedFor(1, 1)->width(), 4);
-  EXPECT_RGBA_NEAR(*rep.reducedFor(1, 1), 3, 1, kRed, 0);
 }
 
 } // namespace
