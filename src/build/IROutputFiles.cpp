@@ -47,7 +47,10 @@ std::shared_ptr<const gfx::Bitmap> largestBitmap(const DKPicture& picture) {
 }
 
 gfx::PNGCompression fullColourCompression() {
-  return {};
+  gfx::PNGCompression compression;
+  compression.filter = gfx::PNGCompression::Filter::adaptive;
+  compression.level = 6;
+  return compression;
 }
 
 std::optional<Bytes> encodePNG(const DKPicture& picture, const DictionaryPtr& properties) {
