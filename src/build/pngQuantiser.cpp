@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // libimagequant spreads some of its loops over an OpenMP team. Builds quantise several
 // pictures at once on threads of their own, so each call keeps to its own thread; the OpenMP
@@ -188,25 +189,47 @@ Result<gfx::IndexedImage> pngQuantiser::quantise(const gfx::Bitmap& bitmap) cons
   if (!palette || palette->count == 0 || palette->count > 256)
     return quantiseError("no palette");
   // Remapping may leave colours of the palette unused, or two entries of one colour: unused
-  // ones are dropped and equal ones merged, keeping the order (what quantising the palette
-  // image a second time used to achieve, without changing a pixel).
-  std::array<bool, 256> used{};
+  // ones are dropped and equal ones merged. The translucent colours stay first; within each
+  // group the colours are ordered by how many pixels use them, most first (what quantising the
+  // palette image a second time used to achieve, without changing a pixel).
+  std::array<std::size_t, 256> count{};
   for (const std::uint8_t index : out.indices)
-    used[index] = true;
-  std::array<std::uint8_t, 256> renumbered{};
+    ++count[index];
+  std::vector<gfx::Rgba8> colours;
+  std::vector<std::size_t> uses;
+  std::array<std::uint8_t, 256> merged{};
   for (unsigned i = 0; i < palette->count; ++i) {
-    if (!used[i])
+    if (count[i] == 0)
       continue;
     const liq_color c = palette->entries[i];
     const gfx::Rgba8 colour{c.r, c.g, c.b, c.a};
-    const auto same = std::find(out.palette.begin(), out.palette.end(), colour);
-    renumbered[i] = std::uint8_t(same - out.palette.begin());
-    if (same == out.palette.end())
-      out.palette.push_back(colour);
+    const auto same = std::find(colours.begin(), colours.end(), colour);
+    merged[i] = std::uint8_t(same - colours.begin());
+    if (same == colours.end()) {
+      colours.push_back(colour);
+      uses.push_back(0);
+    }
+    uses[merged[i]] += count[i];
   }
-  if (out.palette.size() != palette->count)
-    for (std::uint8_t& index : out.indices)
-      index = renumbered[index];
+  std::vector<std::uint8_t> order(colours.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = std::uint8_t(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) {
+    const bool translucentA = colours[a].a != 255, translucentB = colours[b].a != 255;
+    if (translucentA != translucentB)
+      return translucentA;
+    return uses[a] > uses[b];
+  });
+  std::array<std::uint8_t, 256> position{};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    position[order[i]] = std::uint8_t(i);
+    out.palette.push_back(colours[order[i]]);
+  }
+  std::array<std::uint8_t, 256> renumbered{};
+  for (unsigned i = 0; i < palette->count; ++i)
+    renumbered[i] = position[merged[i]];
+  for (std::uint8_t& index : out.indices)
+    index = renumbered[index];
   return out;
 }
 

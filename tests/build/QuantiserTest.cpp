@@ -1,6 +1,6 @@
 // The quantiser every built PNG of a set goes through: palettes with their translucent colours
-// first, the pixels the command-line quantiser would write, and failures that leave files and
-// data as they were with one diagnostic line.
+// first and the most used colours first within each group, the pixels the command-line quantiser
+// would write, and failures that leave files and data as they were with one diagnostic line.
 #include "BuildTestSupport.h"
 #include "build/pngQuantiser.h"
 #include "support/CapturingSink.h"
@@ -72,6 +72,13 @@ TEST(pngQuantiser, APaletteWithTranslucentColoursFirstThatStaysCloseToThePicture
     }
   EXPECT_LT(error / (64 * 48 * 3), 4.0) << "mean difference per premultiplied channel";
   EXPECT_EQ(used.size(), image.palette.size()) << "every colour of the palette is used";
+  std::vector<std::size_t> uses(image.palette.size());
+  for (const std::uint8_t index : image.indices)
+    ++uses[index];
+  for (std::size_t i = 1; i < uses.size(); ++i)
+    if ((image.palette[i - 1].a != 255) == (image.palette[i].a != 255)) {
+      EXPECT_GE(uses[i - 1], uses[i]) << "within a group the most used colours come first";
+    }
   const std::set<std::tuple<int, int, int, int>> distinct = [&] {
     std::set<std::tuple<int, int, int, int>> colours;
     for (const gfx::Rgba8& c : image.palette)
