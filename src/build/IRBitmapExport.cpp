@@ -101,10 +101,23 @@ bool IRBitmapExport::exportAsBitmapImage(IRDocument& document, const std::filesy
   if (picture) {
     const DictionaryPtr properties = imageProperties(format, dpi, compress);
     if (format == "public.png") {
-      const auto data = IROutputFiles::encodePNG(*picture, properties);
+      std::optional<Bytes> data;
+      // A compressed PNG is quantised before its one encoding; should that fail, it is saved
+      // in full colour.
+      if (compress)
+        if (const auto bitmap = IROutputFiles::largestBitmap(*picture)) {
+          gfx::PNGEncodeOptions pngOptions;
+          pngOptions.dpi = picture->resolution();
+          pngOptions.software = IROutputFiles::softwareText(properties);
+          if (auto quantised = quantiser.quantisedPNG(*bitmap, pngOptions))
+            data = std::move(*quantised);
+          else
+            diag::log("IRBitmapExport.exportAsBitmapImage not quantised: " +
+                      quantised.error().text());
+        }
+      if (!data)
+        data = IROutputFiles::encodePNG(*picture, properties);
       saved = data && writeFileAtomically(file, *data);
-      if (saved && compress)
-        quantiser.compressPNGFile(file);
     } else {
       saved = DKPicture::saveWithOptions(*picture, file.string(), format, properties);
     }

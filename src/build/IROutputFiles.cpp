@@ -2,6 +2,7 @@
 
 #include "codec/ImageCodec.h"
 #include "picture/DKPicture.h"
+#include "picture/DKPictureRep.h"
 #include "storage/applicationIdentity.h"
 
 namespace IROutputFiles {
@@ -23,6 +24,35 @@ DictionaryPtr createMetaData(std::string_view typeIdentifier) {
       {{"{PNG}", Dictionary::make({{"Software", app.localizedName + " " + app.versionText}})}});
 }
 
+std::string softwareText(const DictionaryPtr& properties) {
+  if (properties)
+    if (const Value png = properties->value("{PNG}"); png.isDictionary())
+      return png.asDictionary()->value("Software").toString("");
+  return {};
+}
+
+std::shared_ptr<const gfx::Bitmap> largestBitmap(const DKPicture& picture) {
+  const DKPixelSize size = picture.maximumPixelSize();
+  if (size.width <= 0 || size.height <= 0)
+    return nullptr;
+  for (const DKPictureRep& rep : picture.representations())
+    if (const gfx::Bitmap* pixels = rep.pixels();
+        pixels && pixels->width() == size.width && pixels->height() == size.height &&
+        pixels->format() == gfx::PixelFormat::Rgba8Premultiplied)
+      return std::make_shared<const gfx::Bitmap>(*pixels);
+  std::optional<gfx::Bitmap> drawn = picture.pictureValue(size.width, size.height);
+  if (!drawn)
+    return nullptr;
+  return std::make_shared<const gfx::Bitmap>(std::move(*drawn));
+}
+
+gfx::PNGCompression fullColourCompression() {
+  gfx::PNGCompression compression;
+  compression.filter = gfx::PNGCompression::Filter::adaptive;
+  compression.level = 6;
+  return compression;
+}
+
 std::optional<Bytes> encodePNG(const DKPicture& picture, const DictionaryPtr& properties) {
   const DKPixelSize size = picture.maximumPixelSize();
   if (size.width <= 0 || size.height <= 0)
@@ -32,10 +62,7 @@ std::optional<Bytes> encodePNG(const DKPicture& picture, const DictionaryPtr& pr
     return std::nullopt;
   gfx::PNGEncodeOptions options;
   options.dpi = picture.resolution();
-  options.software.clear();
-  if (properties)
-    if (const Value png = properties->value("{PNG}"); png.isDictionary())
-      options.software = png.asDictionary()->value("Software").toString("");
+  options.software = softwareText(properties);
   options.dropAlphaWhenOpaque = true;
   auto encoded = gfx::encodePNG(*bitmap, options);
   if (!encoded)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/Value.h"
+#include "codec/ImageCodec.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +26,19 @@ DictionaryPtr createMetaData(std::string_view typeIdentifier);
 // "Software" text of `properties` ("{PNG}"). A picture whose every pixel is opaque is written
 // without an alpha channel. Nothing when the picture has no pixels or encoding fails.
 std::optional<Bytes> encodePNG(const DKPicture& picture, const DictionaryPtr& properties);
+
+// The "Software" text of createMetaData's properties; empty without one.
+std::string softwareText(const DictionaryPtr& properties);
+
+// The picture's pixels at its largest size: its own bitmap when it has one of that size (no
+// copy is drawn), otherwise drawn. Null for a picture without pixels.
+std::shared_ptr<const gfx::Bitmap> largestBitmap(const DKPicture& picture);
+
+// How built full-colour PNG images are compressed (the PNG data inside .icns files): libpng's
+// adaptive row filter at zlib level 6, chosen by measurement (build_bench
+// BM_FullColourPNGSettings and whole builds): level 9 saves 3% for six times the time, levels
+// 1 to 3 cost 10 to 20% more bytes; the "up" filter alone is 1% smaller and 15% faster on a
+// photographic logo but 6% larger on the example document's flat colours.
+gfx::PNGCompression fullColourCompression();
 
 } // namespace IROutputFiles

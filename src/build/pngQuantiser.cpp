@@ -2,19 +2,23 @@
 
 #include "base/atomicWrite.h"
 #include "base/diag.h"
-#include "build/IROutputFiles.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <libimagequant.h>
+
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
-extern char** environ;
+// libimagequant spreads some of its loops over an OpenMP team. Builds quantise several
+// pictures at once on threads of their own, so each call keeps to its own thread; the OpenMP
+// runtime is present whenever libimagequant is (weak: nothing to call without it).
+extern "C" void omp_set_num_threads(int) __attribute__((weak));
 
 namespace fs = std::filesystem;
 
@@ -22,12 +26,40 @@ namespace {
 
 constexpr const char* kFileLogPrefix = "pngQuantiser.compressPNGFile compression failed: ";
 constexpr const char* kDataLogPrefix = "pngQuantiser.compressPNGData compression failed: ";
-// The quantiser's own messages are short; more than this is cut.
-constexpr std::size_t kMaxOutputShown = 4096;
+// The quantiser's own settings: speed 4, full Floyd-Steinberg dithering, gamma 2.2 in and out.
+constexpr int kSpeed = 4;
+constexpr float kDithering = 1.0f;
+constexpr double kGamma = 0.45455;
 
-bool isExecutableFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+struct liqDeleter {
+  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+  void operator()(liq_image* p) const { liq_image_destroy(p); }
+  void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+template <class T>
+using liqHandle = std::unique_ptr<T, liqDeleter>;
+
+std::string liqErrorText(liq_error error) {
+  switch (error) {
+  case LIQ_QUALITY_TOO_LOW:
+    return "the quality would be below the minimum";
+  case LIQ_OUT_OF_MEMORY:
+    return "out of memory";
+  case LIQ_ABORTED:
+    return "aborted";
+  case LIQ_VALUE_OUT_OF_RANGE:
+  case LIQ_BITMAP_NOT_AVAILABLE:
+  case LIQ_BUFFER_TOO_SMALL:
+  case LIQ_INVALID_POINTER:
+  case LIQ_UNSUPPORTED:
+  case LIQ_OK:
+    break;
+  }
+  return "libimagequant error " + std::to_string(int(error));
+}
+
+Error quantiseError(std::string message) {
+  return Error{ErrorCode::Unsupported, "pngQuantiser.quantise", std::move(message)};
 }
 
 std::optional<Bytes> readWholeFile(const fs::path& path) {
@@ -40,135 +72,199 @@ std::optional<Bytes> readWholeFile(const fs::path& path) {
   return bytes;
 }
 
-bool writeWholeFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return bool(out.flush());
+std::uint32_t readBE32(const std::uint8_t* p) {
+  return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+         std::uint32_t(p[3]);
 }
 
-// A folder only this run uses, removed with everything in it when the holder goes.
-class privateFolder {
-public:
-  privateFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        (fs::path(tmp && *tmp ? tmp : "/tmp") / "sigilcraft-quantiser-XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-      mpath = pattern;
-  }
-  ~privateFolder() {
-    if (!mpath.empty()) {
-      std::error_code ec;
-      fs::remove_all(mpath, ec);
-    }
-  }
-  privateFolder(const privateFolder&) = delete;
-  privateFolder& operator=(const privateFolder&) = delete;
-  bool ok() const { return !mpath.empty(); }
-  const fs::path& path() const { return mpath; }
-
-private:
-  fs::path mpath;
-};
-
-} // namespace
-
-pngQuantiser::pngQuantiser() : mexecutable(findExecutable()) {}
-
-pngQuantiser::pngQuantiser(fs::path executable) : mexecutable(std::move(executable)) {}
-
-fs::path pngQuantiser::findExecutable() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path beside = self.parent_path() / kExecutableName;
-    if (isExecutableFile(beside))
-      return beside;
-  }
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view folder = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (folder.empty())
-      continue; // an empty entry would mean the current folder: never trusted here
-    const fs::path candidate = fs::path(folder) / kExecutableName;
-    if (isExecutableFile(candidate))
-      return candidate;
+// The "Software" text of a PNG, when it has one (the decoder keeps no texts).
+std::string softwareText(const Bytes& png) {
+  constexpr std::string_view key{"Software\0", 9};
+  std::size_t pos = 8;
+  while (png.size() >= 12 && pos <= png.size() - 12) {
+    const std::size_t length = readBE32(png.data() + pos);
+    if (length > png.size() - pos - 12)
+      break;
+    const char* type = reinterpret_cast<const char*>(png.data() + pos + 4);
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
+      break;
+    const char* data = type + 4;
+    if (std::memcmp(type, "tEXt", 4) == 0 && length > key.size() &&
+        std::string_view(data, key.size()) == key)
+      return std::string(data + key.size(), length - key.size());
+    pos += length + 12;
   }
   return {};
 }
 
-Result<Bytes> pngQuantiser::quantise(const fs::path& folder) const {
-  constexpr const char* kWhere = "pngQuantiser.quantise";
-  if (mexecutable.empty())
-    return Error{ErrorCode::NotFound, kWhere, "the quantiser was not found"};
-  const std::string in = (folder / "in.png").string();
-  const std::string out = (folder / "out.png").string();
-  const std::string messages = (folder / "output.txt").string();
-  const std::string program = mexecutable.string();
-  std::vector<std::string> args{program, "-f", in, "--output", out};
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
+// Straight (not premultiplied) RGBA, exactly as the PNG encoder writes it.
+std::vector<unsigned char> straightRGBA(const gfx::Bitmap& bitmap) {
+  const std::size_t pixels = std::size_t(bitmap.width()) * std::size_t(bitmap.height());
+  std::vector<unsigned char> rgba(pixels * 4);
+  if (bitmap.format() != gfx::PixelFormat::Rgba8Premultiplied) {
+    for (int y = 0; y < bitmap.height(); ++y)
+      for (int x = 0; x < bitmap.width(); ++x) {
+        const gfx::Rgba8 p = bitmap.unpremultipliedPixel(x, y);
+        unsigned char* out = rgba.data() + (std::size_t(y) * std::size_t(bitmap.width()) + x) * 4;
+        out[0] = p.r, out[1] = p.g, out[2] = p.b, out[3] = p.a;
+      }
+    return rgba;
+  }
+  const unsigned char* in = bitmap.bytes().data();
+  for (std::size_t i = 0; i < pixels * 4; i += 4) {
+    const unsigned a = in[i + 3];
+    if (a == 255) {
+      std::memcpy(rgba.data() + i, in + i, 4);
+    } else if (a != 0) {
+      for (std::size_t c = 0; c < 3; ++c)
+        rgba[i + c] = (unsigned char)std::min(255u, (in[i + c] * 255u + a / 2) / a);
+      rgba[i + 3] = (unsigned char)a;
+    }
+  }
+  return rgba;
+}
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return ioError(kWhere, program, spawned, "cannot run " + program);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// The quantised form of PNG bytes, with their resolution and text.
+Result<Bytes> quantisePNGBytes(const pngQuantiser& quantiser, const Bytes& png) {
+  auto decoded = gfx::decodePNG(png);
+  if (!decoded)
+    return decoded.error();
+  gfx::PNGEncodeOptions options;
+  options.dpi = decoded.value().dpi;
+  options.software = softwareText(png);
+  return quantiser.quantisedPNG(decoded.value().bitmap, std::move(options));
+}
+
+} // namespace
+
+pngQuantiser::pngQuantiser(int minimumQuality)
+    : mminimumQuality(std::clamp(minimumQuality, 0, 100)) {}
+
+gfx::PNGCompression pngQuantiser::paletteCompression() {
+  gfx::PNGCompression compression;
+  compression.filter = gfx::PNGCompression::Filter::none;
+  compression.level = 9;
+  compression.memoryLevel = 5;
+  return compression;
+}
+
+Result<gfx::IndexedImage> pngQuantiser::quantise(const gfx::Bitmap& bitmap) const {
+  if (bitmap.isEmpty())
+    return quantiseError("the picture is empty");
+  if (omp_set_num_threads)
+    omp_set_num_threads(1);
+  const std::size_t pixels = std::size_t(bitmap.width()) * std::size_t(bitmap.height());
+  std::vector<unsigned char> rgba = straightRGBA(bitmap);
+
+  const liqHandle<liq_attr> attr(liq_attr_create());
+  if (!attr)
+    return quantiseError("libimagequant cannot run on this processor");
+  liq_set_speed(attr.get(), kSpeed);
+  if (mminimumQuality > 0)
+    liq_set_quality(attr.get(), mminimumQuality, 100);
+  const liqHandle<liq_image> image(
+      liq_image_create_rgba(attr.get(), rgba.data(), bitmap.width(), bitmap.height(), kGamma));
+  if (!image)
+    return quantiseError("the picture cannot be quantised");
+  liq_result* made = nullptr;
+  if (const liq_error error = liq_image_quantize(image.get(), attr.get(), &made); error != LIQ_OK)
+    return quantiseError(liqErrorText(error));
+  const liqHandle<liq_result> result(made);
+  liq_set_output_gamma(result.get(), kGamma);
+  liq_set_dithering_level(result.get(), kDithering);
+  // The palette is asked for before remapping, as the command-line quantiser does: remapping
+  // then starts from the rounded palette, which decides the exact pixels written.
+  if (!liq_get_palette(result.get()))
+    return quantiseError("no palette");
+
+  gfx::IndexedImage out;
+  out.width = bitmap.width();
+  out.height = bitmap.height();
+  out.indices.resize(pixels);
+  if (const liq_error error =
+          liq_write_remapped_image(result.get(), image.get(), out.indices.data(), pixels);
+      error != LIQ_OK)
+    return quantiseError(liqErrorText(error));
+  const liq_palette* palette = liq_get_palette(result.get());
+  if (!palette || palette->count == 0 || palette->count > 256)
+    return quantiseError("no palette");
+  // Remapping may leave colours of the palette unused, or two entries of one colour: unused
+  // ones are dropped and equal ones merged. The translucent colours stay first; within each
+  // group the colours are ordered by how many pixels use them, most first (what quantising the
+  // palette image a second time used to achieve, without changing a pixel).
+  std::array<std::size_t, 256> count{};
+  for (const std::uint8_t index : out.indices)
+    ++count[index];
+  std::vector<gfx::Rgba8> colours;
+  std::vector<std::size_t> uses;
+  std::array<std::uint8_t, 256> merged{};
+  for (unsigned i = 0; i < palette->count; ++i) {
+    if (count[i] == 0)
+      continue;
+    const liq_color c = palette->entries[i];
+    const gfx::Rgba8 colour{c.r, c.g, c.b, c.a};
+    const auto same = std::find(colours.begin(), colours.end(), colour);
+    merged[i] = std::uint8_t(same - colours.begin());
+    if (same == colours.end()) {
+      colours.push_back(colour);
+      uses.push_back(0);
+    }
+    uses[merged[i]] += count[i];
   }
-  std::string output;
-  if (auto text = readWholeFile(messages)) {
-    output.assign(text->begin(),
-                  text->begin() + std::ptrdiff_t(std::min(text->size(), kMaxOutputShown)));
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-      output.pop_back();
+  std::vector<std::uint8_t> order(colours.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = std::uint8_t(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) {
+    const bool translucentA = colours[a].a != 255, translucentB = colours[b].a != 255;
+    if (translucentA != translucentB)
+      return translucentA;
+    return uses[a] > uses[b];
+  });
+  std::array<std::uint8_t, 256> position{};
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    position[order[i]] = std::uint8_t(i);
+    out.palette.push_back(colours[order[i]]);
   }
-  std::error_code ec;
-  auto quantised = fs::exists(out, ec) ? readWholeFile(out) : std::nullopt;
-  if (!quantised)
-    return Error{ErrorCode::Io, kWhere, output}; // the quantiser's own words
-  return std::move(*quantised);
+  std::array<std::uint8_t, 256> renumbered{};
+  for (unsigned i = 0; i < palette->count; ++i)
+    renumbered[i] = position[merged[i]];
+  for (std::uint8_t& index : out.indices)
+    index = renumbered[index];
+  return out;
+}
+
+Result<Bytes> pngQuantiser::quantisedPNG(const gfx::Bitmap& bitmap,
+                                         gfx::PNGEncodeOptions options) const {
+  auto indexed = quantise(bitmap);
+  if (!indexed)
+    return indexed.error();
+  options.compression = paletteCompression();
+  auto encoded = gfx::encodeIndexedPNG(indexed.value(), options);
+  if (!encoded)
+    return encoded.error();
+  return std::move(encoded.value());
 }
 
 bool pngQuantiser::compressPNGFile(const fs::path& file) const {
   const Result<void> compressed = [&]() -> Result<void> {
-    privateFolder folder;
-    if (!folder.ok())
-      return ioError("pngQuantiser.compressPNGFile", file.string(), errno, "no temporary folder");
-    std::error_code ec;
-    fs::copy_file(file, folder.path() / "in.png", ec);
-    if (ec)
-      return Error{ErrorCode::Io, "pngQuantiser.compressPNGFile", ec.message(), file.string()};
-    const auto quantised = quantise(folder.path());
+    const auto png = readWholeFile(file);
+    if (!png)
+      return Error{ErrorCode::Io, "pngQuantiser.compressPNGFile", "cannot read", file.string()};
+    const auto quantised = quantisePNGBytes(*this, *png);
     if (!quantised)
       return quantised.error();
     return writeFileAtomically(file, *quantised);
   }();
   if (compressed)
     return true;
-  diag::log(kFileLogPrefix + compressed.error().message);
+  diag::log(kFileLogPrefix + compressed.error().text());
   return false;
 }
 
 Bytes pngQuantiser::compressPNGData(const Bytes& png) const {
-  privateFolder folder;
-  if (!folder.ok() || !writeWholeFile(folder.path() / "in.png", png))
-    return png;
-  auto quantised = quantise(folder.path());
+  auto quantised = quantisePNGBytes(*this, png);
   if (quantised)
     return std::move(*quantised);
-  diag::log(kDataLogPrefix + quantised.error().message);
+  diag::log(kDataLogPrefix + quantised.error().text());
   return png;
 }

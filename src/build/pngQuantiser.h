@@ -2,39 +2,38 @@
 
 #include "base/Error.h"
 #include "base/Value.h"
+#include "codec/ImageCodec.h"
 
 #include <filesystem>
-#include <optional>
-#include <string>
 
-// Runs the external PNG quantiser ("pngquant") on PNG files and data. Each run works in its
-// own folder made with mkdtemp, so any number of runs, from any threads, never collide; the
-// quantiser is started with an argument vector, never through a shell.
+// Reduces built pictures to palette PNGs of at most 256 colours (libimagequant, in the
+// process: the settings of its command-line quantiser, so a picture gives the same pixels and
+// palette as that tool would write). Safe to use from several threads at once; each call
+// quantises on the calling thread alone.
 class pngQuantiser {
 public:
-  // Looks for the quantiser beside the running executable, then on the PATH.
-  pngQuantiser();
-  // Uses that executable (a path that does not exist acts as a missing quantiser).
-  explicit pngQuantiser(std::filesystem::path executable);
+  pngQuantiser() = default;
+  // A quantisation whose quality (0 to 100) would fall below `minimumQuality` fails instead.
+  explicit pngQuantiser(int minimumQuality);
 
-  // The executable in use; empty when none was found.
-  const std::filesystem::path& executable() const { return mexecutable; }
+  // The picture reduced to a palette (translucent colours first) and one index per pixel.
+  // Fails (with the quantiser's reason) on an empty bitmap or below the minimum quality.
+  Result<gfx::IndexedImage> quantise(const gfx::Bitmap& bitmap) const;
+  // quantise, then encoded as a palette PNG with the resolution and text of `options`.
+  Result<Bytes> quantisedPNG(const gfx::Bitmap& bitmap, gfx::PNGEncodeOptions options) const;
 
-  // "pngquant" beside the running executable, else the first on the PATH; empty when none.
-  static std::filesystem::path findExecutable();
-
-  // Compresses the PNG file in place. True when the file was replaced by the quantised
-  // version; otherwise the file is left as it was and the quantiser's output is logged.
+  // Compresses the PNG file in place, keeping its resolution and "Software" text. True when
+  // the file was replaced by the quantised version; otherwise it is left as it was and the
+  // reason is logged.
   bool compressPNGFile(const std::filesystem::path& file) const;
   // The quantised bytes, or the input unchanged when anything fails.
   Bytes compressPNGData(const Bytes& png) const;
 
-  static constexpr const char* kExecutableName = "pngquant";
+  // The compression of palette images: no row filter, zlib's best level at memory level 5.
+  // Measured on the built icon sets, this is smaller than any other filter, strategy or
+  // memory level for palette data, and it is what the command-line quantiser writes.
+  static gfx::PNGCompression paletteCompression();
 
 private:
-  // Quantises "in.png" inside `folder` into "out.png"; the quantised bytes, or an error whose
-  // message is the quantiser's output (or the reason it did not run).
-  Result<Bytes> quantise(const std::filesystem::path& folder) const;
-
-  std::filesystem::path mexecutable;
+  int mminimumQuality = 0;
 };

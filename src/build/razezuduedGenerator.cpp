@@ -121,7 +121,7 @@ void razezuduedGenerator::endRun() {
 
 void razezuduedGenerator::writeDataToFile(const fs::path& file, const Bytes& data) {
   razezuduedGeneratorJobs::elementRecord record;
-  razezuduedGeneratorJobs::writeDataToFile(*this, file, data, record);
+  razezuduedGeneratorJobs::writeDataToFile(*this, file, data, record, true);
   for (auto& line : record.log)
     addLog(std::move(line));
   for (auto& line : record.errors)

@@ -1,6 +1,7 @@
 #include "build/razezuduedGeneratorJobs.h"
 
 #include "base/atomicWrite.h"
+#include "base/diag.h"
 #include "build/IRExportOptions.h"
 #include "build/IROutputFiles.h"
 #include "build/razezuduedGenerator.h"
@@ -35,15 +36,6 @@ bool hasPNGExtension(const fs::path& file) {
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return char(std::tolower(c)); });
   return ext == ".png";
-}
-
-// The element's picture as the icon writer takes it: the largest pixels and the resolution.
-IconPicturePtr iconPictureOf(const DKPicture& picture) {
-  const DKPixelSize size = picture.maximumPixelSize();
-  auto bitmap = picture.pictureValue(size.width, size.height);
-  if (!bitmap)
-    return nullptr;
-  return std::make_shared<IconPicture>(IconPicture{std::move(*bitmap), picture.resolution()});
 }
 
 // Runs tasks on up to as many threads as the machine has cores; `wait` returns once all
@@ -105,6 +97,7 @@ razezuduedGeneratorJobs::razezuduedGeneratorJobs(razezuduedGenerator& generator,
 void razezuduedGeneratorJobs::runJob(const std::shared_ptr<IRTargetDescription>& target,
                                      const Dictionary& job) {
   moptions.target = target;
+  mrendered.clear();
   const std::string format = job.value("format").toString("");
   if (format == IRExportOptions::kICNS)
     iconFileJob(job, true);
@@ -112,10 +105,12 @@ void razezuduedGeneratorJobs::runJob(const std::shared_ptr<IRTargetDescription>&
     iconFileJob(job, false);
   else if (format == IRExportOptions::kPNG)
     pngJob(job);
+  mrendered.clear();
 }
 
 void razezuduedGeneratorJobs::writeDataToFile(razezuduedGenerator& generator, const fs::path& file,
-                                              const Bytes& data, elementRecord& record) {
+                                              const Bytes& data, elementRecord& record,
+                                              bool compress) {
   const std::string name = file.filename().string();
   if (const auto written = writeFileAtomically(file, data); !written) {
     const std::string& error = written.error().message;
@@ -125,27 +120,38 @@ void razezuduedGeneratorJobs::writeDataToFile(razezuduedGenerator& generator, co
   }
   record.written = true;
   record.log.push_back("\"" + name + "\" created.");
-  if (hasPNGExtension(file) && generator.compressPNG)
+  if (compress && hasPNGExtension(file) && generator.compressPNG)
     generator.quantiser.compressPNGFile(file);
   generator.mgeneratedIcons.fetch_add(1);
 }
 
-std::shared_ptr<DKPicture> razezuduedGeneratorJobs::renderElement(const Dictionary& element) {
-  moptions.iconArea.width = double(element.value("width").toInteger(0));
-  moptions.iconArea.height = double(element.value("height").toInteger(0));
-  moptions.DPI = int(element.value("dpi").toInteger(72));
+razezuduedGeneratorJobs::renderedElement
+razezuduedGeneratorJobs::renderElement(const Dictionary& element) {
+  const double width = double(element.value("width").toInteger(0));
+  const double height = double(element.value("height").toInteger(0));
+  const int dpi = int(element.value("dpi").toInteger(72));
+  // Resolution is only stamped into the files: the pixels of one size are the same for all.
+  if (const auto it = mrendered.find({width, height}); it != mrendered.end())
+    return {it->second, {double(dpi), double(dpi)}};
+  moptions.iconArea.width = width;
+  moptions.iconArea.height = height;
+  moptions.DPI = dpi;
   auto picture = mgenerator.createPicture(moptions);
   moptions.flushRunVariables();
-  if (!picture || !*picture || !(*picture)->isValid()) {
+  std::shared_ptr<const gfx::Bitmap> bitmap;
+  if (picture && *picture && (*picture)->isValid())
+    bitmap = IROutputFiles::largestBitmap(**picture);
+  if (!bitmap) {
     const std::string id = element.value("ID").toString("");
     mgenerator.addLog("!! \"" + id + "\" could not be rendered" +
                       (picture ? std::string() : ": " + picture.error().text()));
     mgenerator.addError("Not created \"" + id + "\": the image could not be rendered at " +
                         element.value("width").describe() + " x " +
                         element.value("height").describe() + " pixels");
-    return nullptr;
+    return {};
   }
-  return std::move(*picture);
+  mrendered.emplace(std::tuple{width, height}, bitmap);
+  return {std::move(bitmap), (*picture)->resolution()};
 }
 
 void razezuduedGeneratorJobs::merge(std::vector<elementRecord>& records) {
@@ -164,35 +170,50 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
     return;
   }
   const DictionaryArray elements = elementsOf(job);
-  iconWriter writer;
-  for (const DictionaryPtr& element : elements) {
-    if (!element)
-      continue;
-    const auto picture = renderElement(*element);
-    if (!picture)
-      continue;
-    if (auto iconPicture = iconPictureOf(*picture))
-      writer.setPicture(element->value("ID").toString(""), std::move(iconPicture));
-  }
-  if (icns && mgenerator.compressPNG) {
-    // The PNG-encoded types are quantised in memory, several at once.
-    std::vector<IconElementPtr> png;
-    for (const IconElementPtr& element : writer.elements)
-      if (element && startsWithIc(element->identifierText()))
-        png.push_back(element);
-    std::vector<std::optional<Bytes>> compressed(png.size());
-    {
-      workerGroup workers(workerCount());
-      for (std::size_t i = 0; i < png.size(); ++i)
-        workers.add([&, i] {
-          if (const Bytes* data = iconWriter::PNGData(*png[i]))
-            compressed[i] = mgenerator.quantiser.compressPNGData(*data);
-        });
-      workers.wait();
+  // The PNG-encoded .icns types are encoded on the workers as their pictures arrive.
+  std::vector<std::string> ids(elements.size());
+  std::vector<renderedElement> pictures(elements.size());
+  std::vector<std::optional<Bytes>> png(elements.size());
+  // A PNG element whose pixels an earlier one has: that one's bytes with its own resolution.
+  std::vector<std::size_t> sameAs(elements.size(), elements.size());
+  {
+    workerGroup workers(workerCount());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (!elements[i])
+        continue;
+      ids[i] = elements[i]->value("ID").toString("");
+      pictures[i] = renderElement(*elements[i]);
+      if (!pictures[i].bitmap || !icns || !startsWithIc(ids[i]))
+        continue;
+      for (std::size_t j = 0; j < i && sameAs[i] == elements.size(); ++j)
+        if (pictures[j].bitmap == pictures[i].bitmap && startsWithIc(ids[j]))
+          sameAs[i] = j;
+      if (sameAs[i] != elements.size())
+        continue;
+      workers.add([&png, i, picture = pictures[i]] {
+        gfx::PNGEncodeOptions options;
+        options.dpi = picture.dpi;
+        options.software.clear();
+        options.compression = IROutputFiles::fullColourCompression();
+        if (auto encoded = gfx::encodePNG(*picture.bitmap, options))
+          png[i] = std::move(encoded.value());
+      });
     }
-    for (std::size_t i = 0; i < png.size(); ++i)
-      if (compressed[i])
-        writer.setPNGData(png[i]->identifierText(), std::move(*compressed[i]));
+    workers.wait();
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    if (sameAs[i] != elements.size() && png[sameAs[i]]) {
+      Bytes bytes = *png[sameAs[i]];
+      if (gfx::setPNGResolution(bytes, pictures[i].dpi))
+        png[i] = std::move(bytes);
+    }
+  iconWriter writer;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (png[i])
+      writer.setPNGData(ids[i], std::move(*png[i]));
+    else if (pictures[i].bitmap)
+      writer.setPicture(
+          ids[i], std::make_shared<IconPicture>(IconPicture{*pictures[i].bitmap, pictures[i].dpi}));
   }
   const std::string extension =
       IRExportOptions::preferredExtension(job.value("fileType").toString(""));
@@ -201,7 +222,7 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
                     : mdestination / (extension.empty() ? fileName : fileName + "." + extension);
   const Bytes data = icns ? writer.createICNSData() : writer.createICOData();
   std::vector<elementRecord> record(1);
-  writeDataToFile(mgenerator, item, data, record.front());
+  writeDataToFile(mgenerator, item, data, record.front(), false);
   const bool written = record.front().written;
   merge(record);
   if (written)
@@ -209,6 +230,34 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
   // The write counted one image; the job counts one per element.
   mgenerator.mgeneratedIcons.fetch_add(std::int64_t(elements.size()) - 1);
 }
+
+namespace {
+
+// The bytes of one PNG file of a set: quantised, or full-colour without the quantiser or when
+// quantising failed (`compressed` false).
+struct setPNGData {
+  std::optional<Bytes> data;
+  bool compressed = false;
+};
+
+setPNGData encodeSetPNG(const razezuduedGenerator& generator, const gfx::Bitmap& bitmap,
+                        const gfx::PNGEncodeOptions& options) {
+  setPNGData out;
+  if (generator.compressPNG) {
+    if (auto quantised = generator.quantiser.quantisedPNG(bitmap, options)) {
+      out.data = std::move(*quantised);
+      out.compressed = true;
+      return out;
+    } else {
+      diag::log("pngQuantiser.compressPNGFile compression failed: " + quantised.error().text());
+    }
+  }
+  if (auto encoded = gfx::encodePNG(bitmap, options))
+    out.data = std::move(encoded.value());
+  return out;
+}
+
+} // namespace
 
 void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
   const std::string fileName = job.value("fileName").toString("");
@@ -234,7 +283,16 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
 
   const DictionaryArray elements = elementsOf(job);
   std::vector<elementRecord> records(elements.size());
-  const DictionaryPtr properties = IROutputFiles::createMetaData(IRExportOptions::kPNG);
+  const std::string software =
+      IROutputFiles::softwareText(IROutputFiles::createMetaData(IRExportOptions::kPNG));
+  // Elements of the same pixels and resolution are one file's bytes under several names.
+  struct fileGroup {
+    renderedElement picture;
+    setPNGData png;
+  };
+  std::vector<fileGroup> groups;
+  groups.reserve(elements.size()); // the workers hold on to their groups
+  std::vector<const fileGroup*> groupOf(elements.size(), nullptr);
   {
     workerGroup workers(workerCount());
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -246,36 +304,48 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
         continue;
       }
       auto picture = renderElement(*elements[i]);
-      if (!picture)
+      if (!picture.bitmap)
         continue;
-      workers.add(
-          [this, &records, &properties, i, file = folder / id, picture = std::move(picture)] {
-            writePNGElement(*picture, properties, file, records[i]);
-          });
+      const auto same = std::find_if(groups.begin(), groups.end(), [&](const fileGroup& g) {
+        return g.picture.bitmap == picture.bitmap && g.picture.dpi == picture.dpi;
+      });
+      if (same != groups.end()) {
+        groupOf[i] = &*same;
+        continue;
+      }
+      fileGroup& group = groups.emplace_back(fileGroup{std::move(picture), {}});
+      groupOf[i] = &group;
+      workers.add([this, &group, &software] {
+        gfx::PNGEncodeOptions options;
+        options.dpi = group.picture.dpi;
+        options.software = software;
+        options.dropAlphaWhenOpaque = true;
+        group.png = encodeSetPNG(mgenerator, *group.picture.bitmap, options);
+      });
     }
     workers.wait();
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (!groupOf[i])
+      continue;
+    const fileGroup& group = *groupOf[i];
+    elementRecord& record = records[i];
+    const std::string id = elements[i]->value("ID").toString("");
+    if (!group.png.data) {
+      record.errors.push_back("Not created \"" + id + "\": the image could not be encoded");
+      continue;
+    }
+    writeDataToFile(mgenerator, folder / id, *group.png.data, record, false);
+    if (!record.written || !mgenerator.compressPNG)
+      continue;
+    if (group.png.compressed) {
+      record.log.push_back("\"" + id + "\" compressed.");
+    } else {
+      record.log.push_back("!! \"" + id + "\" not created");
+      record.errors.push_back("Not compressed \"" + id + "\".");
+    }
   }
   merge(records);
   if (fs::is_directory(folder, ec))
     mgenerator.addCreated(folder);
-}
-
-void razezuduedGeneratorJobs::writePNGElement(const DKPicture& picture,
-                                              const DictionaryPtr& properties, const fs::path& file,
-                                              elementRecord& record) {
-  const std::string id = file.filename().string();
-  const auto data = IROutputFiles::encodePNG(picture, properties);
-  if (!data) {
-    record.errors.push_back("Not created \"" + id + "\": the image could not be encoded");
-    return;
-  }
-  writeDataToFile(mgenerator, file, *data, record);
-  if (!mgenerator.compressPNG)
-    return;
-  if (mgenerator.quantiser.compressPNGFile(file)) {
-    record.log.push_back("\"" + id + "\" compressed.");
-  } else {
-    record.log.push_back("!! \"" + id + "\" not created");
-    record.errors.push_back("Not compressed \"" + id + "\".");
-  }
 }

@@ -35,13 +35,44 @@ Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes);
 Result<std::vector<DecodedImage>> decodeTIFF(std::span<const std::uint8_t> bytes);
 Result<DecodedImage> decodeJPEG(std::span<const std::uint8_t> bytes);
 
+// How the image data of a PNG is filtered and deflated; the defaults are libpng's own.
+struct PNGCompression {
+  enum class Filter { adaptive, none, sub, up, paeth };
+  // automatic: zlib's "filtered" strategy for filtered rows, its standard one otherwise.
+  enum class Strategy { automatic, standard, filtered, runLength };
+  Filter filter = Filter::adaptive; // adaptive: libpng picks one of the five per row
+  int level = 6;                    // zlib 0 (stored) to 9 (smallest)
+  int memoryLevel = 8;              // zlib 1 to 9
+  Strategy strategy = Strategy::automatic;
+};
+
 struct PNGEncodeOptions {
   ImageResolution dpi;                 // written as pHYs (pixels per metre)
   std::string software = "Sigilcraft"; // written as a tEXt "Software" chunk; empty: none
   // A bitmap whose every pixel is opaque is written as RGB without an alpha channel.
   bool dropAlphaWhenOpaque = false;
+  PNGCompression compression{};
 };
 Result<ByteBuffer> encodePNG(const Bitmap& bitmap, const PNGEncodeOptions& options = {});
+
+// Rewrites the resolution ("pHYs") of PNG bytes written by encodePNG or encodeIndexedPNG, so
+// that one encoding serves pictures that differ only in resolution. BadMagic for bytes that
+// are not a PNG, Unsupported when they carry no resolution to rewrite.
+Result<void> setPNGResolution(ByteBuffer& png, ImageResolution dpi);
+
+// A palette image: at most 256 straight (not premultiplied) colours and one palette index per
+// pixel, rows top to bottom.
+struct IndexedImage {
+  int width = 0, height = 0;
+  std::vector<Rgba8> palette;
+  std::vector<std::uint8_t> indices;
+};
+// A palette PNG: the smallest bit depth that holds the palette, "pHYs" and the "Software" text
+// ahead of the palette, and alpha ("tRNS") for the palette up to its last translucent colour
+// (so a palette that lists its translucent colours first keeps the chunk short).
+// `dropAlphaWhenOpaque` does not apply. BadLength when the indices do not match the size or
+// the palette is empty or longer than 256; Corrupt when an index is outside the palette.
+Result<ByteBuffer> encodeIndexedPNG(const IndexedImage& image, const PNGEncodeOptions& options);
 
 struct TIFFEncodeOptions {
   ImageResolution dpi;

@@ -248,29 +248,103 @@ struct WriteHandles {
 
 struct WriteJob {
   png_uint_32 width = 0, height = 0;
+  int bitDepth = 8;
   int colourType = 0;
   png_uint_32 ppmX = 0, ppmY = 0;
   const char* software = nullptr; // null: no text chunk
   png_bytepp rows = nullptr;
+  const PNGCompression* compression = nullptr;
+  // Palette images: colours and the alpha of the first `transparentCount` of them.
+  const png_color* palette = nullptr;
+  int paletteCount = 0;
+  const png_byte* alpha = nullptr;
+  int transparentCount = 0;
+  // Palette images carry resolution and text ahead of the palette, as unknown chunks.
+  const png_unknown_chunk* early = nullptr;
+  int earlyCount = 0;
 };
+
+int filterFlags(PNGCompression::Filter filter) {
+  switch (filter) {
+  case PNGCompression::Filter::none:
+    return PNG_FILTER_NONE;
+  case PNGCompression::Filter::sub:
+    return PNG_FILTER_SUB;
+  case PNGCompression::Filter::up:
+    return PNG_FILTER_UP;
+  case PNGCompression::Filter::paeth:
+    return PNG_FILTER_PAETH;
+  case PNGCompression::Filter::adaptive:
+    break;
+  }
+  return PNG_ALL_FILTERS;
+}
+
+int zlibStrategy(PNGCompression::Strategy strategy) {
+  switch (strategy) {
+  case PNGCompression::Strategy::filtered:
+    return 1; // Z_FILTERED
+  case PNGCompression::Strategy::runLength:
+    return 3; // Z_RLE
+  case PNGCompression::Strategy::standard:
+  case PNGCompression::Strategy::automatic:
+    break;
+  }
+  return 0; // Z_DEFAULT_STRATEGY
+}
 
 bool writeImage(png_structp png, png_infop info, const WriteJob* job) {
   if (setjmp(png_jmpbuf(png)))
     return false;
-  png_set_IHDR(png, info, job->width, job->height, 8, job->colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, job->ppmX, job->ppmY, PNG_RESOLUTION_METER);
+  const PNGCompression& c = *job->compression;
+  png_set_compression_level(png, std::clamp(c.level, 0, 9));
+  png_set_compression_mem_level(png, std::clamp(c.memoryLevel, 1, 9));
+  if (c.strategy != PNGCompression::Strategy::automatic)
+    png_set_compression_strategy(png, zlibStrategy(c.strategy));
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, filterFlags(c.filter));
+  png_set_IHDR(png, info, job->width, job->height, job->bitDepth, job->colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (job->earlyCount > 0) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
+    png_set_unknown_chunks(png, info, job->early, job->earlyCount);
+  } else {
+    png_set_pHYs(png, info, job->ppmX, job->ppmY, PNG_RESOLUTION_METER);
+  }
   png_text text{};
-  if (job->software) {
+  if (job->software && job->earlyCount == 0) {
     text.compression = PNG_TEXT_COMPRESSION_NONE;
     text.key = const_cast<png_charp>("Software");
     text.text = const_cast<png_charp>(job->software);
     png_set_text(png, info, &text, 1);
   }
+  if (job->palette) {
+    png_set_PLTE(png, info, job->palette, job->paletteCount);
+    if (job->transparentCount > 0)
+      png_set_tRNS(png, info, job->alpha, job->transparentCount, nullptr);
+  }
   png_write_info(png, info);
+  if (job->bitDepth < 8)
+    png_set_packing(png);
   png_write_image(png, job->rows);
   png_write_end(png, info);
   return true;
+}
+
+// Encodes one prepared job into memory.
+Result<ByteBuffer> writePNG(const WriteJob& job, const char* where) {
+  ByteBuffer data;
+  WriteSink sink{&data, false};
+  WriteHandles h;
+  h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
+  if (!h.png)
+    return fail(ErrorCode::NoMemory, where);
+  h.info = png_create_info_struct(h.png);
+  if (!h.info)
+    return fail(ErrorCode::NoMemory, where);
+  png_set_write_fn(h.png, &sink, writeToBuffer, flushNothing);
+  if (!writeImage(h.png, h.info, &job))
+    return fail(sink.outOfMemory ? ErrorCode::NoMemory : ErrorCode::Corrupt, where);
+  return data;
 }
 
 png_uint_32 pixelsPerMetre(double dpi) {
@@ -312,17 +386,6 @@ Result<ByteBuffer> encodePNG(const Bitmap& bitmap, const PNGEncodeOptions& optio
     return fail(ErrorCode::NoMemory, kEncode);
   }
 
-  ByteBuffer data;
-  WriteSink sink{&data, false};
-  WriteHandles h;
-  h.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-  if (!h.png)
-    return fail(ErrorCode::NoMemory, kEncode);
-  h.info = png_create_info_struct(h.png);
-  if (!h.info)
-    return fail(ErrorCode::NoMemory, kEncode);
-  png_set_write_fn(h.png, &sink, writeToBuffer, flushNothing);
-
   WriteJob job;
   job.width = png_uint_32(bitmap.width());
   job.height = png_uint_32(bitmap.height());
@@ -333,9 +396,130 @@ Result<ByteBuffer> encodePNG(const Bitmap& bitmap, const PNGEncodeOptions& optio
   job.ppmY = pixelsPerMetre(options.dpi.y);
   job.software = options.software.empty() ? nullptr : options.software.c_str();
   job.rows = rows.data();
-  if (!writeImage(h.png, h.info, &job))
-    return fail(sink.outOfMemory ? ErrorCode::NoMemory : ErrorCode::Corrupt, kEncode);
-  return data;
+  job.compression = &options.compression;
+  return writePNG(job, kEncode);
+}
+
+namespace {
+
+void putBE32(png_byte* out, std::uint32_t v) {
+  out[0] = png_byte(v >> 24);
+  out[1] = png_byte(v >> 16);
+  out[2] = png_byte(v >> 8);
+  out[3] = png_byte(v);
+}
+
+// The checksum of a PNG chunk (ISO 3309 CRC-32 over its type and data).
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k)
+        c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xffffffffu;
+  for (std::size_t i = 0; i < size; ++i)
+    c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
+  return c ^ 0xffffffffu;
+}
+
+} // namespace
+
+Result<void> setPNGResolution(ByteBuffer& png, ImageResolution dpi) {
+  constexpr const char* kWhere = "setPNGResolution";
+  static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
+                                                             '\r', '\n', 0x1a, '\n'};
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature.data(), 8) != 0)
+    return fail(ErrorCode::BadMagic, kWhere);
+  std::size_t pos = 8;
+  while (png.size() - pos >= 12) {
+    const std::uint32_t length = readBE32(png.data() + pos);
+    if (length > png.size() - pos - 12)
+      break;
+    std::uint8_t* type = png.data() + pos + 4;
+    if (std::memcmp(type, "IDAT", 4) == 0)
+      break;
+    if (std::memcmp(type, "pHYs", 4) == 0 && length == 9) {
+      putBE32(type + 4, pixelsPerMetre(dpi.x));
+      putBE32(type + 8, pixelsPerMetre(dpi.y));
+      type[12] = PNG_RESOLUTION_METER;
+      putBE32(type + 13, crc32(type, 4 + 9));
+      return {};
+    }
+    pos += std::size_t(length) + 12;
+  }
+  return fail(ErrorCode::Unsupported, kWhere);
+}
+
+Result<ByteBuffer> encodeIndexedPNG(const IndexedImage& image, const PNGEncodeOptions& options) {
+  constexpr const char* kWhere = "encodeIndexedPNG";
+  if (auto e = codec::checkSides(std::uint64_t(std::max(image.width, 0)),
+                                 std::uint64_t(std::max(image.height, 0)), kWhere))
+    return *e;
+  const std::size_t count = image.palette.size();
+  if (count == 0 || count > 256 ||
+      image.indices.size() != std::size_t(image.width) * std::size_t(image.height))
+    return fail(ErrorCode::BadLength, kWhere);
+  if (std::any_of(image.indices.begin(), image.indices.end(),
+                  [count](std::uint8_t i) { return i >= count; }))
+    return fail(ErrorCode::Corrupt, kWhere);
+
+  std::array<png_color, 256> colours{};
+  std::array<png_byte, 256> alpha{};
+  int transparentCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rgba8 c = image.palette[i];
+    colours[i] = png_color{c.r, c.g, c.b};
+    alpha[i] = c.a;
+    if (c.a != 255)
+      transparentCount = int(i) + 1;
+  }
+
+  // pHYs and the text go ahead of the palette.
+  std::array<png_byte, 9> phys{};
+  putBE32(phys.data(), pixelsPerMetre(options.dpi.x));
+  putBE32(phys.data() + 4, pixelsPerMetre(options.dpi.y));
+  phys[8] = PNG_RESOLUTION_METER;
+  std::vector<png_byte> text;
+  if (!options.software.empty()) {
+    const std::string_view key = "Software";
+    text.assign(key.begin(), key.end());
+    text.push_back(0);
+    text.insert(text.end(), options.software.begin(), options.software.end());
+  }
+  std::array<png_unknown_chunk, 2> early{};
+  std::memcpy(early[0].name, "pHYs", 5);
+  early[0].data = phys.data();
+  early[0].size = phys.size();
+  early[0].location = PNG_HAVE_IHDR;
+  std::memcpy(early[1].name, "tEXt", 5);
+  early[1].data = text.data();
+  early[1].size = text.size();
+  early[1].location = PNG_HAVE_IHDR;
+
+  std::vector<png_bytep> rows(std::size_t(image.height));
+  for (int y = 0; y < image.height; ++y)
+    rows[std::size_t(y)] =
+        const_cast<png_bytep>(image.indices.data() + std::size_t(y) * std::size_t(image.width));
+
+  WriteJob job;
+  job.width = png_uint_32(image.width);
+  job.height = png_uint_32(image.height);
+  job.bitDepth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
+  job.colourType = PNG_COLOR_TYPE_PALETTE;
+  job.rows = rows.data();
+  job.compression = &options.compression;
+  job.palette = colours.data();
+  job.paletteCount = int(count);
+  job.alpha = alpha.data();
+  job.transparentCount = transparentCount;
+  job.early = early.data();
+  job.earlyCount = text.empty() ? 1 : 2;
+  return writePNG(job, kWhere);
 }
 
 } // namespace gfx

@@ -127,12 +127,4 @@ std::shared_ptr<IRImageContainer> pastePicture(IRDocument& document,
   return IRDocumentStorage::pasteImage(document, imageIDOf(*layer), made, layer);
 }
 
-std::shared_ptr<IRImageContainer> dropImageFile(IRDocument& document,
-                                                const std::shared_ptr<IRUserImageLayer>& layer,
-                                                const std::filesystem::path& file) {
-  if (!layer)
-    return nullptr;
-  return IRDocumentStorage::chooseImageFile(document, imageIDOf(*layer), file, layer);
-}
-
 } // namespace editorClipboard

@@ -48,10 +48,4 @@ std::shared_ptr<IRImageContainer> pastePicture(IRDocument& document,
                                                const std::shared_ptr<IRUserImageLayer>& layer,
                                                const QImage& picture);
 
-// A dropped file becomes the layer's image (any format the core opens). Nil, changing
-// nothing, when the file gives no picture.
-std::shared_ptr<IRImageContainer> dropImageFile(IRDocument& document,
-                                                const std::shared_ptr<IRUserImageLayer>& layer,
-                                                const std::filesystem::path& file);
-
 } // namespace editorClipboard

@@ -92,20 +92,8 @@ void rirazurudede::canvasDrop(const QMimeData* item,
     }
   if (file.isEmpty())
     return;
-  if (!editorClipboard::dropImageFile(*mDocument, layer, file.toStdString())) {
-    sheetRequest request;
-    request.message = tr("The file \"%1\" could not be used as a picture.")
-                          .arg(QString::fromStdString(
-                              std::filesystem::path(file.toStdString()).filename().string()));
-    request.explanation = tr("It is no picture this program can read (PNG, JPEG, TIFF, SVG, PDF, "
-                             ".icns or .ico), or it could not be read. Nothing was changed.");
-    request.actionCaption = tr("OK");
-    request.showCancel = false;
-    presentSheet(this, request);
-    return;
-  }
-  updateOptionsLayerList();
-  updateVisiblePreviews();
+  // The palette's image well and a drop share one way in: the reader's reason when it fails.
+  setImageForLayerFromFile(std::filesystem::path(file.toStdString()), layer);
 }
 
 // --- Layer list gestures

@@ -42,7 +42,7 @@ struct ExportCase {
   const char* format;
   bool compress;
   const char* fileName;
-  int quantiserCalls;
+  int colourType;                // of a PNG: 3 quantised (palette), 6 full colour with alpha
   const char* pillowCompression; // TIFF only
 };
 class BitmapExport : public ::testing::TestWithParam<ExportCase> {};
@@ -52,11 +52,12 @@ TEST_P(BitmapExport, SavesAtTheSizeAndResolutionAndQuantisesOnlyCompressedPNG) {
   auto document = openDemo();
   document->selectTarget(appTarget(*document, "MACO"));
   document->exportBitmapSettings = settings(c.format, "300", "200", "144", c.compress);
-  TempFolder out, tools;
-  const pngQuantiser quantiser(makeFakeQuantiser(tools.path(), ""));
+  TempFolder out;
   const fs::path file = out / c.fileName;
-  ASSERT_TRUE(IRBitmapExport::exportAsBitmapImage(*document, file, quantiser));
-  EXPECT_EQ(int(fakeQuantiserCalls(tools.path()).size()), c.quantiserCalls);
+  ASSERT_TRUE(IRBitmapExport::exportAsBitmapImage(*document, file, pngQuantiser()));
+  if (c.colourType) {
+    EXPECT_EQ(pngLayout(readFile(file)).colourType, c.colourType);
+  }
   const std::string info = runTool(
       "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
       "print(im.size, round(im.info['dpi'][0]), im.info.get('compression'))\" " +
@@ -65,8 +66,8 @@ TEST_P(BitmapExport, SavesAtTheSizeAndResolutionAndQuantisesOnlyCompressedPNG) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BitmapExport,
-                         ::testing::Values(ExportCase{"public.png", true, "a.png", 1, "None"},
-                                           ExportCase{"public.png", false, "b.png", 0, "None"},
+                         ::testing::Values(ExportCase{"public.png", true, "a.png", 3, "None"},
+                                           ExportCase{"public.png", false, "b.png", 6, "None"},
                                            ExportCase{"public.tiff", true, "c.tiff", 0, "tiff_lzw"},
                                            ExportCase{"public.tiff", false, "d.tiff", 0, "raw"}));
 
@@ -75,7 +76,7 @@ TEST(IRBitmapExport, ASizeOfZeroOrAnUnwritablePlaceShowsTheFixedMessage) {
   std::vector<std::string> messages;
   document->showMessage = [&](const std::string& m) { messages.push_back(m); };
   TempFolder out;
-  const pngQuantiser none(out / "absent");
+  const pngQuantiser none;
   document->exportBitmapSettings = settings("public.png", "", "64", "72", false);
   EXPECT_FALSE(IRBitmapExport::exportAsBitmapImage(*document, out / "zero.png", none));
   document->exportBitmapSettings = settings("public.png", "64", "64", "72", false);

@@ -58,6 +58,11 @@ inline void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+inline void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 // Names of the folder's entries, sorted.
 inline std::set<std::string> entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -65,31 +70,6 @@ inline std::set<std::string> entries(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder, ec))
     names.insert(entry.path().filename().string());
   return names;
-}
-
-// A stand-in quantiser: records each argument vector as one line of `calls.txt` in its
-// folder and writes "<marker>" followed by the input's bytes as its output.
-inline fs::path makeFakeQuantiser(const fs::path& folder, const std::string& marker = "Q",
-                                  bool fails = false) {
-  const fs::path script = folder / "pngquant";
-  std::string body = "#!/bin/sh\n"
-                     "echo \"$@\" >> '" +
-                     (folder / "calls.txt").string() + "'\n";
-  if (fails)
-    body += "echo 'error: cannot quantise this' >&2\nexit 15\n";
-  else
-    body += "{ printf '" + marker + "'; cat \"$2\"; } > \"$4\"\n";
-  writeText(script, body);
-  fs::permissions(script, fs::perms::owner_all);
-  return script;
-}
-
-inline std::vector<std::string> fakeQuantiserCalls(const fs::path& folder) {
-  std::vector<std::string> lines;
-  std::ifstream in(folder / "calls.txt");
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
 }
 
 // The colour type of a PNG's header (2 RGB, 3 palette, 6 RGBA) and whether it has a

@@ -173,36 +173,69 @@ TEST(razezuduedGenerator, CancelDuringTheFirstTargetFinishesItAndSkipsTheRest) {
   EXPECT_EQ(build.recorder->names, std::vector<std::string>{"generatorThread.ended"});
 }
 
-TEST(razezuduedGenerator, WithoutAQuantiserEveryPNGIsWrittenWithOneNotCompressedError) {
+TEST(razezuduedGenerator, AFailedQuantisationWritesFullColourWithOneNotCompressedErrorEach) {
   auto document = openDemo();
   const auto target = appTarget(*document, "MACO");
   target->setExportOptions(
       {IRExportOptions::makeJob("set", "public.png", {},
-                                {IRExportOptions::makeElement("a.png", 16, 16, 72),
-                                 IRExportOptions::makeElement("b.png", 32, 32, 144)})});
-  TempFolder out, tools;
+                                {IRExportOptions::makeElement("a.png", 128, 128, 72),
+                                 IRExportOptions::makeElement("b.png", 256, 256, 144)})});
+  TempFolder out;
   Build build;
   build.generator->compressPNG = true;
-  build.generator->quantiser = pngQuantiser(tools / "pngquant");
+  // Pictures of far more than 256 colours: no palette is good enough.
+  build.generator->quantiser = pngQuantiser(100);
   build.run(*document, {target}, out.path());
   EXPECT_EQ(entries(out / "set"), (std::set<std::string>{"a.png", "b.png"}));
   EXPECT_EQ(build.generator->errors(),
             (std::vector<std::string>{"Not compressed \"a.png\".", "Not compressed \"b.png\"."}));
-  EXPECT_TRUE(gfx::decodePNG(readFile(out / "set" / "b.png")));
+  const auto log = build.generator->log();
+  const std::vector<std::string> expected{"\"a.png\" created.", "!! \"a.png\" not created",
+                                          "\"b.png\" created.", "!! \"b.png\" not created"};
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end() - 1), expected);
+  const auto bytes = readFile(out / "set" / "b.png");
+  EXPECT_EQ(pngLayout(bytes).colourType, 6) << "written in full colour";
+  EXPECT_TRUE(gfx::decodePNG(bytes));
 }
 
-TEST(razezuduedGenerator, TheQuantiserRunsOnEveryPNGFileAndOnICNSPNGData) {
+// Every file of the set is quantised once (a palette image, logged as written and then
+// compressed, in element order); the PNG data inside the .icns is full colour, which
+// independent readers of .icns files read with its transparency.
+TEST(razezuduedGenerator, SetPNGsAreQuantisedAndICNSPNGDataIsFullColour) {
   auto document = openDemo();
-  TempFolder out, tools;
+  TempFolder out;
   Build build;
   build.generator->compressPNG = true;
-  build.generator->quantiser = pngQuantiser(makeFakeQuantiser(tools.path(), ""));
   build.run(*document, {appTarget(*document, "MACO"), appTarget(*document, "iOS")}, out.path());
   EXPECT_EQ(build.generator->errors(), std::vector<std::string>{});
-  // Seven PNG-encoded .icns types, then each of the twelve files twice (written, then again).
-  EXPECT_EQ(fakeQuantiserCalls(tools.path()).size(), 7u + 2 * 12u);
   const auto log = build.generator->log();
-  EXPECT_NE(std::find(log.begin(), log.end(), "\"Settings29x29.png\" compressed."), log.end());
+  std::vector<std::string> setLines;
+  bool inSet = false;
+  for (const std::string& line : log) {
+    if (line == "Started work on \"iOS")
+      inSet = true;
+    else if (inSet && line != "Completed")
+      setLines.push_back(line);
+  }
+  std::vector<std::string> expected;
+  const DictionaryArray iosJobs = IRExportOptions::defaultOptions(2);
+  const Value iosElements = iosJobs.front()->value("elements");
+  for (const DictionaryPtr& element : *iosElements.asArray()) {
+    const std::string id = element->value("ID").asString();
+    expected.push_back("\"" + id + "\" created.");
+    expected.push_back("\"" + id + "\" compressed.");
+    EXPECT_EQ(pngLayout(readFile(out / "iOS App Icon" / id)).colourType, 3) << id;
+  }
+  EXPECT_EQ(setLines, expected);
+
+  TempFolder extracted;
+  const fs::path icns = out / "macOS App icon.icns";
+  runTool("cd " + quoted(extracted.path()) + " && icns2png -x " + quoted(icns));
+  const auto large = gfx::decodePNG(readFile(extracted / "macOS App icon_512x512x32.png"));
+  ASSERT_TRUE(large) << "icns2png did not extract the 512-pixel image";
+  const gfx::Bitmap& pixels = large.value().bitmap;
+  EXPECT_EQ(pixels.pixel(0, 0).a, 0) << "a transparent corner";
+  EXPECT_EQ(pixels.pixel(256, 256).a, 255) << "an opaque centre";
 }
 
 TEST(razezuduedGenerator, BuildsFromTheDocumentAsItWasWhenStarted) {

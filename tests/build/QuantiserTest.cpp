@@ -1,135 +1,173 @@
+// The quantiser every built PNG of a set goes through: palettes with their translucent colours
+// first and the most used colours first within each group, the pixels the command-line quantiser
+// would write, and failures that leave files and data as they were with one diagnostic line.
 #include "BuildTestSupport.h"
 #include "build/pngQuantiser.h"
 #include "support/CapturingSink.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <tuple>
+
 namespace {
 
 using namespace buildtest;
 
-// Sets an environment variable for the test's duration.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : mname(name) {
-    if (const char* old = std::getenv(name))
-      mold = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (mold)
-      setenv(mname, mold->c_str(), 1);
-    else
-      unsetenv(mname);
-  }
-
-private:
-  const char* mname;
-  std::optional<std::string> mold;
-};
-
-TEST(pngQuantiser, RunsWithTheArgumentVectorInAPrivateFolderAndReplacesTheFile) {
-  TempFolder tools, work;
-  const pngQuantiser quantiser(makeFakeQuantiser(tools.path(), "Q"));
-  const fs::path file = work / "a b'; touch pwned #.png";
-  writeText(file, "PNGDATA");
-  ASSERT_TRUE(quantiser.compressPNGFile(file));
-  EXPECT_EQ(readText(file), "QPNGDATA");
-  EXPECT_FALSE(fs::exists(work / "pwned"));
-
-  const auto calls = fakeQuantiserCalls(tools.path());
-  ASSERT_EQ(calls.size(), 1u);
-  // "-f IN --output OUT", both inside one private folder that is gone afterwards.
-  std::istringstream words(calls[0]);
-  std::string force, in, output, out;
-  words >> force >> in >> output >> out;
-  EXPECT_EQ(force, "-f");
-  EXPECT_EQ(output, "--output");
-  EXPECT_EQ(fs::path(in).filename(), "in.png");
-  EXPECT_EQ(fs::path(out).filename(), "out.png");
-  EXPECT_EQ(fs::path(in).parent_path(), fs::path(out).parent_path());
-  EXPECT_FALSE(fs::exists(fs::path(in).parent_path()));
+// A picture with many colours: a colour ramp, fully transparent at the left edge, translucent
+// in a band, opaque elsewhere.
+gfx::Bitmap rampPicture(int width, int height, bool translucent) {
+  gfx::Bitmap bitmap = gfx::Bitmap::create(width, height).value();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t a = !translucent || x >= width / 2 ? 255
+                             : x < 4                        ? 0
+                                                            : std::uint8_t(x * 255 / width);
+      const auto channel = [a](int v) { return std::uint8_t(v * a / 255); };
+      bitmap.setPixel(x, y,
+                      gfx::Rgba8{channel(x * 255 / width), channel(y * 255 / height),
+                                 channel((x + y) * 127 / (width + height) + 64), a});
+    }
+  return bitmap;
 }
 
-TEST(pngQuantiser, EveryRunHasItsOwnFolder) {
-  TempFolder tools, work;
-  const pngQuantiser quantiser(makeFakeQuantiser(tools.path(), "Q"));
-  writeText(work / "x.png", "1");
-  EXPECT_EQ(quantiser.compressPNGData(Bytes{'2'}), (Bytes{'Q', '2'}));
-  ASSERT_TRUE(quantiser.compressPNGFile(work / "x.png"));
-  const auto calls = fakeQuantiserCalls(tools.path());
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_NE(calls[0].substr(0, calls[0].find("in.png")),
-            calls[1].substr(0, calls[1].find("in.png")));
+std::vector<std::uint8_t> encodedFullColour(const gfx::Bitmap& bitmap, double dpi) {
+  gfx::PNGEncodeOptions options;
+  options.dpi = {dpi, dpi};
+  options.dropAlphaWhenOpaque = true;
+  return gfx::encodePNG(bitmap, options).value();
+}
+
+TEST(pngQuantiser, APaletteWithTranslucentColoursFirstThatStaysCloseToThePicture) {
+  const gfx::Bitmap picture = rampPicture(64, 48, true);
+  const auto quantised = pngQuantiser().quantise(picture);
+  ASSERT_TRUE(quantised) << quantised.error().text();
+  const gfx::IndexedImage& image = quantised.value();
+  ASSERT_EQ(image.indices.size(), 64u * 48u);
+  ASSERT_GE(image.palette.size(), 2u);
+  ASSERT_LE(image.palette.size(), 256u);
+  bool opaqueSeen = false;
+  for (const gfx::Rgba8& c : image.palette) {
+    EXPECT_FALSE(opaqueSeen && c.a != 255) << "a translucent colour after an opaque one";
+    opaqueSeen = opaqueSeen || c.a == 255;
+  }
+  double error = 0;
+  std::set<std::uint8_t> used;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t index = image.indices[std::size_t(y * 64 + x)];
+      ASSERT_LT(index, image.palette.size());
+      const gfx::Rgba8 got = image.palette[index];
+      const gfx::Rgba8 want = picture.unpremultipliedPixel(x, y);
+      if (want.a == 0 || want.a == 255) { // the transparent edge and the opaque half
+        EXPECT_EQ(got.a, want.a) << x << "," << y;
+      }
+      // As seen: the colours weighted by their alpha.
+      const auto seen = [](gfx::Rgba8 c, std::uint8_t v) { return double(v) * c.a / 255.0; };
+      error += std::abs(seen(got, got.r) - seen(want, want.r)) +
+               std::abs(seen(got, got.g) - seen(want, want.g)) +
+               std::abs(seen(got, got.b) - seen(want, want.b));
+      used.insert(index);
+    }
+  EXPECT_LT(error / (64 * 48 * 3), 4.0) << "mean difference per premultiplied channel";
+  EXPECT_EQ(used.size(), image.palette.size()) << "every colour of the palette is used";
+  std::vector<std::size_t> uses(image.palette.size());
+  for (const std::uint8_t index : image.indices)
+    ++uses[index];
+  for (std::size_t i = 1; i < uses.size(); ++i)
+    if ((image.palette[i - 1].a != 255) == (image.palette[i].a != 255)) {
+      EXPECT_GE(uses[i - 1], uses[i]) << "within a group the most used colours come first";
+    }
+  const std::set<std::tuple<int, int, int, int>> distinct = [&] {
+    std::set<std::tuple<int, int, int, int>> colours;
+    for (const gfx::Rgba8& c : image.palette)
+      colours.insert({c.r, c.g, c.b, c.a});
+    return colours;
+  }();
+  EXPECT_EQ(distinct.size(), image.palette.size()) << "no colour twice in the palette";
+}
+
+TEST(pngQuantiser, GivesThePixelsAndPaletteOfTheCommandLineQuantiser) {
+  if (runTool("command -v pngquant").empty())
+    GTEST_SKIP() << "pngquant is not installed (scripts/packages.txt lists it)";
+  TempFolder work;
+  for (const bool translucent : {false, true}) {
+    const gfx::Bitmap picture = rampPicture(90, 70, translucent);
+    writeBytes(work / "in.png", encodedFullColour(picture, 144));
+    runTool("pngquant -f " + quoted(work / "in.png") + " --output " + quoted(work / "out.png"));
+    const auto theirs = gfx::decodePNG(readFile(work / "out.png"));
+    ASSERT_TRUE(theirs) << "pngquant wrote nothing";
+    gfx::PNGEncodeOptions options;
+    options.dpi = {144, 144};
+    const auto ours = pngQuantiser().quantisedPNG(picture, options);
+    ASSERT_TRUE(ours);
+    const auto decoded = gfx::decodePNG(*ours);
+    ASSERT_TRUE(decoded);
+    const auto a = decoded.value().bitmap.bytes(), b = theirs.value().bitmap.bytes();
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()))
+        << "the pixels differ from pngquant's, translucent: " << translucent;
+    EXPECT_EQ(pngLayout(*ours).hasAlpha(), translucent);
+  }
+}
+
+TEST(pngQuantiser, CompressingAFileKeepsItsResolutionAndText) {
+  TempFolder work;
+  const gfx::Bitmap picture = rampPicture(40, 40, false);
+  gfx::PNGEncodeOptions options;
+  options.dpi = {216, 216};
+  options.software = "Sigilcraft 9.9";
+  const auto png = gfx::encodePNG(picture, options).value();
+  writeBytes(work / "x.png", png);
+  ASSERT_TRUE(pngQuantiser().compressPNGFile(work / "x.png"));
+  const auto bytes = readFile(work / "x.png");
+  EXPECT_EQ(pngLayout(bytes).colourType, 3);
+  const auto decoded = gfx::decodePNG(bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_NEAR(decoded.value().dpi.x, 216, 0.1);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(std::string("Software\0Sigilcraft 9.9", 23)), std::string::npos);
+  // The same bytes in memory.
+  EXPECT_EQ(pngQuantiser().compressPNGData(Bytes(png.begin(), png.end())), bytes);
 }
 
 struct FailureCase {
   const char* what;
-  bool missing; // else a quantiser that fails
-  const char* loggedOutput;
+  bool picture;       // else a text file named .png
+  int minimumQuality; // 100: no palette of 256 colours is good enough for the ramp
+  const char* reason;
 };
 class QuantiserFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(QuantiserFailure, LeavesTheFileAndDataUnchangedAndLogsTheOutput) {
+TEST_P(QuantiserFailure, LeavesTheFileAndDataUnchangedAndLogsTheReason) {
   const FailureCase& c = GetParam();
-  TempFolder tools, work;
-  const pngQuantiser quantiser(c.missing ? tools / "absent"
-                                         : makeFakeQuantiser(tools.path(), "Q", true));
-  writeText(work / "x.png", "ORIGINAL");
+  TempFolder work;
+  const std::vector<std::uint8_t> original =
+      c.picture ? encodedFullColour(rampPicture(128, 128, false), 72)
+                : std::vector<std::uint8_t>{'O', 'R', 'I', 'G'};
+  writeBytes(work / "x.png", original);
+  const pngQuantiser quantiser(c.minimumQuality);
   CapturingSink sink;
   EXPECT_FALSE(quantiser.compressPNGFile(work / "x.png"));
-  EXPECT_EQ(readText(work / "x.png"), "ORIGINAL");
-  EXPECT_EQ(quantiser.compressPNGData(Bytes{'A'}), Bytes{'A'});
+  EXPECT_EQ(readFile(work / "x.png"), original);
+  const Bytes data(original.begin(), original.end());
+  EXPECT_EQ(quantiser.compressPNGData(data), data);
   const auto lines = sink.lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("pngQuantiser.compressPNGFile compression failed: ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find(c.loggedOutput), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind("pngQuantiser.compressPNGData compression failed: ", 0), 0u) << lines[1];
+  EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuantiserFailure,
-                         ::testing::Values(FailureCase{"missing", true, "absent"},
-                                           FailureCase{"failing", false,
-                                                       "error: cannot quantise this"}));
+                         ::testing::Values(FailureCase{"not a picture", false, 0, "BadMagic"},
+                                           FailureCase{"below the minimum quality", true, 100,
+                                                       "the quality would be below the minimum"}));
 
-TEST(pngQuantiser, FoundOnThePathAndNotInTheCurrentFolder) {
-  TempFolder tools, current;
-  makeFakeQuantiser(tools.path());
-  {
-    ScopedEnv path("PATH", "/nonexistent-folder::" + tools.path().string());
-    EXPECT_EQ(pngQuantiser::findExecutable(), tools / "pngquant");
-  }
-  {
-    makeFakeQuantiser(current.path());
-    const fs::path before = fs::current_path();
-    fs::current_path(current.path());
-    ScopedEnv path("PATH", ":/nonexistent-folder");
-    EXPECT_TRUE(pngQuantiser::findExecutable().empty());
-    fs::current_path(before);
-  }
-}
-
-TEST(pngQuantiser, TheRealQuantiserMakesAPaletteImageThatKeepsResolutionAndText) {
-  const fs::path real = pngQuantiser::findExecutable();
-  if (real.empty())
-    GTEST_SKIP() << "pngquant is not installed (scripts/packages.txt lists it)";
-  gfx::Bitmap bitmap = gfx::Bitmap::create(32, 32).value();
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) {
-      unsigned char* p = bitmap.bytes().data() + (y * 32 + x) * 4;
-      p[0] = std::uint8_t(x * 8), p[1] = std::uint8_t(y * 8), p[2] = 100, p[3] = 255;
-    }
-  gfx::PNGEncodeOptions options;
-  options.dpi = {144, 144};
-  options.dropAlphaWhenOpaque = true;
-  const auto png = gfx::encodePNG(bitmap, options);
-  ASSERT_TRUE(png);
-  const Bytes compressed = pngQuantiser(real).compressPNGData(png.value());
-  ASSERT_NE(compressed, png.value());
-  EXPECT_EQ(pngLayout(compressed).colourType, 3);
-  EXPECT_FALSE(pngLayout(compressed).hasAlpha());
-  const auto decoded = gfx::decodePNG(compressed);
-  ASSERT_TRUE(decoded);
-  EXPECT_NEAR(decoded.value().dpi.x, 144, 0.1);
+TEST(pngQuantiser, AnEmptyPictureIsRefused) {
+  const auto quantised = pngQuantiser().quantise(gfx::Bitmap());
+  ASSERT_FALSE(quantised);
+  EXPECT_EQ(quantised.error().message, "the picture is empty");
 }
 
 } // namespace

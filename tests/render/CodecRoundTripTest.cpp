@@ -207,6 +207,149 @@ INSTANTIATE_TEST_SUITE_P(Cases, PNGAlphaDrop,
                                            AlphaDropCase{true, false, 6},
                                            AlphaDropCase{false, true, 6}));
 
+// --- Palette PNGs.
+
+// A palette of `count` colours (the first `translucent` of them translucent) and indices that
+// use every colour.
+gfx::IndexedImage indexedImage(int width, int height, int count, int translucent) {
+  gfx::IndexedImage image;
+  image.width = width;
+  image.height = height;
+  for (int i = 0; i < count; ++i)
+    image.palette.push_back(Rgba8{std::uint8_t(i * 37), std::uint8_t(255 - i), std::uint8_t(i * 5),
+                                  std::uint8_t(i < translucent ? i * 3 : 255)});
+  for (int i = 0; i < width * height; ++i)
+    image.indices.push_back(std::uint8_t((i * 7) % count));
+  return image;
+}
+
+struct PaletteCase {
+  int colours, translucent;
+  int bitDepth;
+  std::size_t alphaEntries; // 0: no tRNS chunk
+};
+class PalettePNG : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(PalettePNG, SmallestDepthAlphaUpToTheLastTranslucentColourAndEveryPixelKept) {
+  const PaletteCase& c = GetParam();
+  const gfx::IndexedImage image = indexedImage(13, 5, c.colours, c.translucent);
+  gfx::PNGEncodeOptions options;
+  options.dpi = {144, 144};
+  options.compression.level = 9;
+  options.compression.filter = gfx::PNGCompression::Filter::none;
+  const auto indexed = gfx::encodeIndexedPNG(image, options);
+  ASSERT_TRUE(indexed.ok()) << indexed.error().text();
+  const auto chunks = pngChunks(*indexed);
+  const Chunk* header = findChunk(chunks, "IHDR");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->data[8], c.bitDepth);
+  EXPECT_EQ(header->data[9], 3) << "colour type: palette";
+  const Chunk* alpha = findChunk(chunks, "tRNS");
+  EXPECT_EQ(alpha ? alpha->data.size() : 0u, c.alphaEntries);
+  // Resolution and text come ahead of the palette.
+  std::vector<std::string> order;
+  for (const Chunk& chunk : chunks)
+    if (chunk.type != "IDAT")
+      order.push_back(chunk.type);
+  const std::vector<std::string> expected =
+      c.alphaEntries ? std::vector<std::string>{"IHDR", "pHYs", "tEXt", "PLTE", "tRNS", "IEND"}
+                     : std::vector<std::string>{"IHDR", "pHYs", "tEXt", "PLTE", "IEND"};
+  EXPECT_EQ(order, expected);
+
+  const auto decoded = gfx::decodePNG(*indexed);
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded->dpi, (gfx::ImageResolution{144, 144}));
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Rgba8 want = image.palette[image.indices[std::size_t(y * image.width + x)]];
+      const Rgba8 got = decoded->bitmap.unpremultipliedPixel(x, y);
+      ASSERT_EQ(got.a, want.a) << x << "," << y;
+      if (want.a == 255) {
+        ASSERT_EQ(got, want) << x << "," << y;
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PalettePNG,
+                         ::testing::Values(PaletteCase{2, 0, 1, 0}, PaletteCase{4, 1, 2, 1},
+                                           PaletteCase{16, 0, 4, 0}, PaletteCase{17, 5, 8, 5},
+                                           PaletteCase{256, 256, 8, 256}));
+
+TEST(PalettePNG, MismatchedIndicesOrPalettesAreRefused) {
+  gfx::PNGEncodeOptions options;
+  gfx::IndexedImage image = indexedImage(4, 4, 3, 0);
+  image.indices.pop_back();
+  EXPECT_EQ(gfx::encodeIndexedPNG(image, options).error().code, ErrorCode::BadLength);
+  image = indexedImage(4, 4, 3, 0);
+  image.indices[5] = 3; // outside the palette
+  EXPECT_EQ(gfx::encodeIndexedPNG(image, options).error().code, ErrorCode::Corrupt);
+  image = indexedImage(4, 4, 3, 0);
+  image.palette.clear();
+  EXPECT_EQ(gfx::encodeIndexedPNG(image, options).error().code, ErrorCode::BadLength);
+  image = indexedImage(4, 4, 3, 0);
+  image.palette.resize(257);
+  EXPECT_EQ(gfx::encodeIndexedPNG(image, options).error().code, ErrorCode::BadLength);
+}
+
+// Every filter and strategy writes the same pixels; only the size differs.
+TEST(PNGCompressionSettings, EveryCombinationRoundTripsExactly) {
+  using C = gfx::PNGCompression;
+  const Bitmap b = randomBitmap(31, 17, 5);
+  for (const C::Filter filter :
+       {C::Filter::adaptive, C::Filter::none, C::Filter::sub, C::Filter::up, C::Filter::paeth})
+    for (const C::Strategy strategy : {C::Strategy::automatic, C::Strategy::standard,
+                                       C::Strategy::filtered, C::Strategy::runLength})
+      for (const int level : {1, 9}) {
+        gfx::PNGEncodeOptions options;
+        options.compression = C{filter, level, 8, strategy};
+        const auto png = gfx::encodePNG(b, options);
+        ASSERT_TRUE(png.ok());
+        const auto decoded = gfx::decodePNG(*png);
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_TRUE(sameBitmap(decoded->bitmap, b))
+            << int(filter) << " " << int(strategy) << " " << level;
+      }
+}
+
+// One encoding serves elements that differ only in resolution: the rewritten "pHYs" must carry
+// a valid checksum (a reader drops an ancillary chunk whose checksum is wrong and reads 72).
+TEST(PNGResolution, RewritingKeepsPixelsAndReadsBackForFullColourAndPalette) {
+  const Bitmap b = randomBitmap(9, 7, 3);
+  gfx::PNGEncodeOptions options;
+  options.dpi = {72, 72};
+  ByteBuffer full = gfx::encodePNG(b, options).value();
+  ByteBuffer palette = gfx::encodeIndexedPNG(indexedImage(9, 7, 5, 2), options).value();
+  for (ByteBuffer* png : {&full, &palette}) {
+    const auto before = gfx::decodePNG(*png).value();
+    const std::size_t size = png->size();
+    ASSERT_TRUE(gfx::setPNGResolution(*png, {216, 144}).ok());
+    EXPECT_EQ(png->size(), size);
+    const auto after = gfx::decodePNG(*png);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->dpi, (gfx::ImageResolution{216, 144}));
+    EXPECT_TRUE(sameBitmap(after->bitmap, before.bitmap));
+  }
+}
+
+TEST(PNGResolution, BytesThatAreNoPNGOrCarryNoResolutionAreRefused) {
+  ByteBuffer text{'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'};
+  EXPECT_EQ(gfx::setPNGResolution(text, {144, 144}).error().code, ErrorCode::BadMagic);
+  // A PNG of another writer without "pHYs": the header, then the end.
+  ByteBuffer bare = gfx::encodePNG(randomBitmap(4, 4, 1), {}).value();
+  const auto chunks = pngChunks(bare);
+  ByteBuffer stripped(bare.begin(), bare.begin() + 8);
+  std::size_t pos = 8;
+  for (const Chunk& chunk : chunks) {
+    const std::size_t length = 12 + chunk.data.size();
+    if (chunk.type != "pHYs")
+      stripped.insert(stripped.end(), bare.begin() + std::ptrdiff_t(pos),
+                      bare.begin() + std::ptrdiff_t(pos + length));
+    pos += length;
+  }
+  ASSERT_TRUE(gfx::decodePNG(stripped).ok());
+  EXPECT_EQ(gfx::setPNGResolution(stripped, {144, 144}).error().code, ErrorCode::Unsupported);
+}
+
 struct TIFFTags {
   std::uint16_t compression = 0;
   float xres = 0, yres = 0;
