@@ -1,4 +1,4 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
 
@@ -21,25 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft build DOC [-o DIR] [--icon ICON]... [--target TARGET]... "
-         "[--no-compress]\n"
-         "\n"
-         "Builds the icon files of the document DOC: every target of the chosen icons, with\n"
-         "the export options stored in each target (or its platform's defaults).\n"
-         "\n"
-         "  -o, --output DIR  the folder to build into (default: the current folder); with more\n"
-         "                    than one icon, each icon's files go into a folder named after it\n"
-         "  --icon ICON       an icon name, ID or kind (application, folder, disk, document,\n"
-         "                    custom, web); repeatable; default: the document's first icon\n"
-         "  --target TARGET   a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; repeatable;\n"
-         "                    default: every target of each icon\n"
-         "  --no-compress     keep PNG images as encoded, without the quantiser\n"
-         "  --open-anyway     open a document made by a newer version\n"
-         "\n"
-         "Ctrl-C cancels after the target being built; what was made is still listed.\n";
-}
 
 std::atomic<bool> interrupted{false};
 
@@ -97,39 +78,46 @@ struct iconBuild {
 
 } // namespace
 
+const CommandSpec kBuildCommand{
+    "build",
+    "Build the icon files of a document's targets (-o DIR)",
+    "Builds the icon files of the document DOC: every target of the chosen icons, with the "
+    "export options stored in each target (or its platform's defaults).",
+    {{"DOC", "the document", true, "a document is required"}},
+    {{"-o,--output", "DIR",
+      "the folder to build into (default: the current folder); with more than one icon, each "
+      "icon's files go into a folder named after it"},
+     {"--icon", "ICON",
+      "an icon name, ID or kind (application, folder, disk, document, custom, web); default: "
+      "the document's first icon",
+      true},
+     {"--target", "TARGET",
+      "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: every target of each icon",
+      true},
+     {"--no-compress", "", "keep PNG images as encoded, without the quantiser"},
+     openAnywayOption()},
+    "Ctrl-C cancels after the target being built; what was made is still listed."};
+
 int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--output", "--icon", "--target"},
-              {"--help", "-h", "--no-compress", "--open-anyway"}, {"--icon", "--target"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft build: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().empty())
-    return fail("a document is required");
-  if (a.positional().size() > 1)
-    return fail("unexpected argument '" + a.positional()[1] + "'");
+  const ParsedCommand a(kBuildCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
 
   IRDocument document;
   document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
-  if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "build", err))
+  if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "build", err))
     return 1;
 
   std::vector<std::shared_ptr<IRIconDescription>> icons;
   for (const std::string& name : a.values("--icon")) {
     const auto icon = findIcon(document, name);
     if (!icon)
-      return fail("no icon named '" + name + "'");
+      return a.fail("no icon named '" + name + "'");
     icons.push_back(icon);
   }
   if (icons.empty()) {
     if (document.icons().empty())
-      return fail("the document has no icons");
+      return a.fail("the document has no icons");
     icons.push_back(document.icons().front());
   }
 
@@ -139,13 +127,13 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     iconBuild build{icon, {}, destination};
     if (icons.size() > 1) {
       if (!IROutputFiles::isValidOutputName(icon->name()))
-        return fail("the icon name '" + icon->name() + "' cannot name a folder");
+        return a.fail("the icon name '" + icon->name() + "' cannot name a folder");
       build.destination = destination / icon->name();
     }
     for (const std::string& name : a.values("--target")) {
       const auto target = findTarget(*icon, name);
       if (!target)
-        return fail("the icon '" + icon->name() + "' has no target '" + name + "'");
+        return a.fail("the icon '" + icon->name() + "' has no target '" + name + "'");
       build.targets.push_back(target);
     }
     if (a.values("--target").empty())

@@ -1,3 +1,4 @@
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "iconfile/iconFileSummary.h"
 
@@ -9,18 +10,6 @@
 #include <ostream>
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft extract FILE -o DIR\n"
-         "\n"
-         "Decodes every image of an icon file (.icns or .ico) and writes it to DIR as a PNG\n"
-         "named <identifier>-<width>x<height>.png (with -2, -3 ... when two images share\n"
-         "identifier and size). DIR is created when missing.\n"
-         "\n"
-         "Options:\n"
-         "  -o, --output DIR   Where to write the PNG files\n"
-         "  -h, --help         Show this help\n";
-}
 
 // Keeps a file name inside the output folder whatever the identifier holds.
 std::string safeName(const std::string& identifier) {
@@ -36,38 +25,21 @@ std::string safeName(const std::string& identifier) {
 
 } // namespace
 
+const CommandSpec kExtractCommand{
+    "extract",
+    "Write every image of an .icns or .ico file as PNG (-o DIR)",
+    "Decodes every image of an icon file (.icns or .ico) and writes it to DIR as a PNG named "
+    "<identifier>-<width>x<height>.png (with -2, -3 ... when two images share identifier and "
+    "size). DIR is created when missing.",
+    {{"FILE", "the .icns or .ico file", true, "no file given"}},
+    {{"-o,--output", "DIR", "where to write the PNG files", false, true}}};
+
 int extractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string file, folder;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      printUsage(out);
-      return 0;
-    }
-    if (arg == "-o" || arg == "--output") {
-      if (i + 1 >= args.size()) {
-        err << "sigilcraft extract: " << arg << " needs a folder\n";
-        return 2;
-      }
-      folder = args[++i];
-    } else if (!arg.empty() && arg[0] == '-') {
-      err << "sigilcraft extract: unknown option '" << arg << "'\n";
-      printUsage(err);
-      return 2;
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      err << "sigilcraft extract: unexpected argument '" << arg << "'\n";
-      printUsage(err);
-      return 2;
-    }
-  }
-  if (file.empty() || folder.empty()) {
-    err << "sigilcraft extract: " << (file.empty() ? "no file given" : "no output folder given")
-        << "\n";
-    printUsage(err);
-    return 2;
-  }
+  const ParsedCommand line(kExtractCommand, args, out, err);
+  if (const auto status = line.done())
+    return *status;
+  const std::string file = *line.argument(0);
+  const std::string folder = *line.value("--output");
 
   iconReader::Alert alert;
   const auto reader = openIconFileByContent(file, alert);

@@ -1,4 +1,4 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
@@ -26,15 +26,6 @@ namespace {
 constexpr int kStyleSize = 256;
 const RGBAColor kCaptionColor = RGBAColor::fromBytes(0x4C, 0x4C, 0x4C);
 const RGBAColor kSheetColor = RGBAColor::fromBytes(0xF4, 0xF4, 0xF4);
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft gallery [DOC] [--logo IMAGE] [--label TEXT] -o DIR\n"
-         "\n"
-         "Renders every built-in style of every icon kind and target at 256 pixels into DIR,\n"
-         "one PNG per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every\n"
-         "artwork picture at 256 and 32 pixels with its name) and gallery.png (all styles with\n"
-         "captions). The logo defaults to the example logo.\n";
-}
 
 struct Rendered {
   std::string caption1, caption2;
@@ -79,41 +70,41 @@ std::optional<gfx::Bitmap> pictureAt(const DKPicture& picture, int size) {
 
 } // namespace
 
+const CommandSpec kGalleryCommand{
+    "gallery",
+    "Render every built-in style and the artwork into a folder of PNGs",
+    "Renders every built-in style of every icon kind and target at 256 pixels into DIR, one PNG "
+    "per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every artwork "
+    "picture at 256 and 32 pixels with its name) and gallery.png (all styles with captions). "
+    "The logo defaults to the example logo.",
+    {{"DOC", "the document; without it, a new one made from the built-in templates", false}},
+    {{"--logo", "IMAGE", "the shared logo image"},
+     {"--label", "TEXT", "the shared label text"},
+     {"-o,--output", "DIR", "the folder to write into", false, true},
+     openAnywayOption()}};
+
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--logo", "--label", "--output"}, {"--help", "-h", "--open-anyway"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft gallery: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().size() > 1)
-    return fail("unexpected argument '" + a.positional()[1] + "'");
+  const ParsedCommand a(kGalleryCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
   const auto folder = a.value("--output");
-  if (!folder)
-    return fail("-o DIR is required");
   std::error_code error;
   fs::create_directories(*folder, error);
   if (error)
-    return fail("cannot create '" + *folder + "': " + error.message());
+    return a.fail("cannot create '" + *folder + "': " + error.message());
 
   IRDocument document;
-  if (a.positional().empty())
+  if (!a.argument(0))
     document.newFile();
-  else if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"),
-                                 "gallery", err))
+  else if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "gallery", err))
     return 1;
   // A document keeps its own logo unless one is given; new documents show the example logo.
-  if (a.value("--logo") || a.positional().empty()) {
+  if (a.value("--logo") || !a.argument(0)) {
     const std::string logoPath = a.value("--logo").value_or(
         (fs::path(DKPicture::resourceFolder()) / "examples/logo.svg").string());
     const auto logo = DKPicture::open(logoPath);
     if (!logo || !logo->isValid())
-      return fail("cannot read the image '" + logoPath + "'");
+      return a.fail("cannot read the image '" + logoPath + "'");
     auto container =
         std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
     container->setNSImage(logo);
@@ -137,11 +128,11 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
         options->target = wearer;
         auto g = gfx::Graphics::create(kStyleSize, kStyleSize);
         if (!g)
-          return fail("out of memory");
+          return a.fail("out of memory");
         IRRenderer::drawIcon(*g, *options);
         auto pixels = g->snapshot();
         if (!pixels)
-          return fail("out of memory");
+          return a.fail("out of memory");
         const std::string kind = iconKindWord(icon->type());
         const std::string name = kind + "-" + target->ID() + "-" + style->ID() + ".png";
         if (!writePNG(*pixels, (fs::path(*folder) / name).string(), 72, err))
@@ -161,7 +152,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto large = pictureAt(*picture, 256);
     auto small = pictureAt(*picture, 32);
     if (!large || !small)
-      return fail("out of memory");
+      return a.fail("out of memory");
     // The 32-pixel picture sits in the 256 cell's top-left corner, over a white tile.
     auto cell = gfx::Graphics::create(256 + 48, 256);
     cell->drawImage(*large, {48, 0, 256, 256});
@@ -173,7 +164,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   auto artworkSheet = contactSheet(artwork, 320, 256, 6);
   auto gallerySheet = contactSheet(styles, 300, kStyleSize, 8);
   if (!artworkSheet || !gallerySheet)
-    return fail("out of memory");
+    return a.fail("out of memory");
   if (!writePNG(*artworkSheet, (fs::path(*folder) / "artwork.png").string(), 72, err) ||
       !writePNG(*gallerySheet, (fs::path(*folder) / "gallery.png").string(), 72, err))
     return 1;

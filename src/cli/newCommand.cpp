@@ -1,4 +1,4 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 
 #include "model/IRDocument.h"
@@ -14,21 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft new DOC [--logo IMAGE] [--badge IMAGE] [--background IMAGE]\n"
-         "                      [--label TEXT] [--filetype TEXT] [--force]\n"
-         "\n"
-         "Makes a new document from the built-in templates and saves it at DOC (\".sigilcraft\"\n"
-         "is added when missing). The images are copied into the document.\n"
-         "\n"
-         "  --logo IMAGE        the shared logo\n"
-         "  --badge IMAGE       the shared badge\n"
-         "  --background IMAGE  the shared background\n"
-         "  --label TEXT        the shared label text\n"
-         "  --filetype TEXT     the shared file type text\n"
-         "  --force             replace an existing document at DOC\n";
-}
-
 // Only a document (a package, or a file in its place) is ever removed for --force.
 bool isReplaceable(const fs::path& item) {
   std::error_code ec;
@@ -40,35 +25,36 @@ bool isReplaceable(const fs::path& item) {
 
 } // namespace
 
+const CommandSpec kNewCommand{
+    "new",
+    "Make a new document from the templates and save it",
+    "Makes a new document from the built-in templates and saves it at DOC (\".sigilcraft\" is "
+    "added when missing). The images are copied into the document.",
+    {{"DOC", "where to save the document", true, "the document to make is missing"}},
+    {{"--logo", "IMAGE", "the shared logo"},
+     {"--badge", "IMAGE", "the shared badge"},
+     {"--background", "IMAGE", "the shared background"},
+     {"--label", "TEXT", "the shared label text"},
+     {"--filetype", "TEXT", "the shared file type text"},
+     {"--force", "", "replace an existing document at DOC"}}};
+
 int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--logo", "--badge", "--background", "--label", "--filetype"},
-              {"--force", "--help", "-h"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message, int status = 2) {
-    err << "sigilcraft new: " << message << "\n";
-    return status;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().size() != 1)
-    return fail(a.positional().empty() ? "the document to make is missing"
-                                       : "unexpected argument '" + a.positional()[1] + "'");
-  fs::path file = a.positional().front();
+  const ParsedCommand a(kNewCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
+  fs::path file = *a.argument(0);
   if (file.extension() != std::string(".") + documentFileType::kExtension)
     file += std::string(".") + documentFileType::kExtension;
 
   std::error_code ec;
   if (fs::exists(fs::symlink_status(file, ec))) {
     if (!a.has("--force"))
-      return fail("'" + file.string() + "' already exists (--force replaces it)", 1);
+      return a.fail("'" + file.string() + "' already exists (--force replaces it)", 1);
     if (!isReplaceable(file))
-      return fail("'" + file.string() + "' is a folder but no document; it is left alone", 1);
+      return a.fail("'" + file.string() + "' is a folder but no document; it is left alone", 1);
     fs::remove_all(file, ec);
     if (ec)
-      return fail("cannot replace '" + file.string() + "': " + ec.message(), 1);
+      return a.fail("cannot replace '" + file.string() + "': " + ec.message(), 1);
   }
 
   IRDocument document;
@@ -82,7 +68,7 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // The package exists first, so the images are copied straight into it.
   if (!IRDocumentStorage::save(document, file, true))
-    return fail(shown.empty() ? "cannot write '" + file.string() + "'" : shown, 1);
+    return a.fail(shown.empty() ? "cannot write '" + file.string() + "'" : shown, 1);
   const std::pair<const char*, const char*> images[] = {
       {"--logo", "sharedLogo"}, {"--badge", "sharedBadge"}, {"--background", "sharedBackground"}};
   for (const auto& [option, imageID] : images) {
@@ -93,12 +79,12 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     const auto layer = target ? target->layerViaID(imageID) : nullptr;
     if (!IRDocumentStorage::chooseImageFile(document, imageID, *image, layer)) {
       fs::remove_all(file, ec);
-      return fail("cannot read the image '" + *image + "'", 1);
+      return a.fail("cannot read the image '" + *image + "'", 1);
     }
   }
   if (!IRDocumentStorage::save(document, file, false)) {
     fs::remove_all(file, ec);
-    return fail("cannot write '" + file.string() + "'", 1);
+    return a.fail("cannot write '" + file.string() + "'", 1);
   }
   out << file.string() << "\n";
   return 0;

@@ -3,7 +3,9 @@
 #include "iconfile/iconWriter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,22 +63,18 @@ TEST(InspectCommand, ListsElementsInFileOrder) {
 TEST(InspectCommand, JsonOfAnIcoFile) {
   const Outcome r = run({"inspect", "--json", data("icotool-32bit.ico")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "[\n"
-                   " {\"identifier\": 16, \"width\": 16, \"height\": 16, \"encoding\": \"bmp32\", "
-                   "\"dpi\": 96},\n"
-                   " {\"identifier\": 32, \"width\": 32, \"height\": 32, \"encoding\": \"bmp32\", "
-                   "\"dpi\": 96},\n"
-                   " {\"identifier\": 48, \"width\": 48, \"height\": 48, \"encoding\": \"bmp32\", "
-                   "\"dpi\": 96},\n"
-                   " {\"identifier\": 256, \"width\": 256, \"height\": 256, \"encoding\": "
-                   "\"png-in-ico\", \"dpi\": 96}\n"
-                   "]\n");
+  const auto expected = nlohmann::json::parse(R"([
+    {"identifier": 16, "width": 16, "height": 16, "encoding": "bmp32", "dpi": 96},
+    {"identifier": 32, "width": 32, "height": 32, "encoding": "bmp32", "dpi": 96},
+    {"identifier": 48, "width": 48, "height": 48, "encoding": "bmp32", "dpi": 96},
+    {"identifier": 256, "width": 256, "height": 256, "encoding": "png-in-ico", "dpi": 96}])");
+  EXPECT_EQ(nlohmann::json::parse(r.out), expected) << r.out;
   EXPECT_NE(run({"inspect", data("icotool-8bit.ico")}).out.find("16    16x16      bmp8 "),
             std::string::npos);
-  EXPECT_NE(run({"inspect", data("pillow.icns"), "--json"})
-                .out.find("{\"identifier\": \"ic11\", \"width\": 32, \"height\": 32, \"encoding\": "
-                          "\"png\", \"dpi\": 144}"),
-            std::string::npos);
+  const auto icns = nlohmann::json::parse(run({"inspect", data("pillow.icns"), "--json"}).out);
+  const nlohmann::json ic11{
+      {"identifier", "ic11"}, {"width", 32}, {"height", 32}, {"encoding", "png"}, {"dpi", 144}};
+  EXPECT_NE(std::find(icns.begin(), icns.end(), ic11), icns.end()) << icns.dump();
 }
 
 TEST(InspectCommand, FilesThatCannotBeReadExplainWhy) {

@@ -94,7 +94,7 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
   const Refusal cases[] = {
       {{"render", "--target", "MACO", "--size", "8", "-o", out},
        2,
-       "sigilcraft render: --icon is required\n"},
+       "sigilcraft render: --icon ICON is required\n"},
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "--mode", "fast",
         "-o", out},
        2,
