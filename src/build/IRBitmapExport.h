@@ -38,6 +38,6 @@ public:
                                            "Unable to save the image to \"<name>\"."};
   static constexpr LocalText kUnableToSaveExplanation{
       "IRExportPanel.kUnableToSaveExplanation",
-      "At this in the program, it's unable to retreive an error code or message. Please try "
+      "At this in the program, it's unable to retrieve an error code or message. Please try "
       "again and try choosing a different location or file format."};
 };

@@ -32,6 +32,7 @@ TEST(TemplatesCommand, ListsIconsTargetsStylesAndFills) {
     at = found;
   }
   EXPECT_EQ(r.out.find("* macCircle"), std::string::npos) << "only the applied style is marked";
+  EXPECT_NE(r.out.find("solidBlue           Solid background "), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, HelpVersionAndErrors) {
