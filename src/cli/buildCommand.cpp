@@ -112,8 +112,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   for (const std::string& name : a.values("--icon")) {
     const auto icon = findIcon(document, name);
     if (!icon)
-      return a.fail("no icon named '" + name + "'");
-    icons.push_back(icon);
+      return a.fail(icon.error().message);
+    icons.push_back(*icon);
   }
   if (icons.empty()) {
     if (document.icons().empty())
@@ -133,8 +133,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     for (const std::string& name : a.values("--target")) {
       const auto target = findTarget(*icon, name);
       if (!target)
-        return a.fail("the icon '" + icon->name() + "' has no target '" + name + "'");
-      build.targets.push_back(target);
+        return a.fail(target.error().message);
+      build.targets.push_back(*target);
     }
     if (a.values("--target").empty())
       build.targets = icon->allTargets();
