@@ -76,39 +76,49 @@ std::string IRBitmapExport::unableToSaveMessage(const std::string& fileName) {
          localized(kUnableToSaveExplanation);
 }
 
-bool IRBitmapExport::exportAsBitmapImage(IRDocument& document, const std::filesystem::path& file,
-                                         const pngQuantiser& quantiser) {
-  const DictionaryPtr settings =
-      document.exportBitmapSettings ? document.exportBitmapSettings : defaultSettings();
+namespace {
+
+Result<void> renderAndSave(IRDocument& document, const std::filesystem::path& file,
+                           const pngQuantiser& quantiser) {
+  constexpr const char* kWhere = "IRBitmapExport.exportAsBitmapImage";
+  const DictionaryPtr settings = document.exportBitmapSettings ? document.exportBitmapSettings
+                                                               : IRBitmapExport::defaultSettings();
   const std::string format = settings->value("format").toString("");
   const int dpi = int(fieldNumber(settings, "dpi"));
   const double width = double(fieldNumber(settings, "width"));
   const double height = double(fieldNumber(settings, "height"));
   const bool compress = settings->value("compress").toBool(false);
 
-  bool saved = false;
+  // A resolution of 0 cannot be stamped into a file; such a picture is not saved.
+  if (dpi <= 0)
+    return Error{ErrorCode::BadLength, kWhere, "the resolution must be above 0 dpi"};
   const auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
                                                   {0, 0, width, height}, dpi);
-  // A resolution of 0 cannot be stamped into a file; such a picture is not saved.
-  std::shared_ptr<DKPicture> picture;
-  if (dpi > 0) {
-    auto rendered = IRRenderer::renderIconToPicture(*options);
-    if (rendered)
-      picture = std::move(*rendered);
-    else
-      diag::log("IRBitmapExport.exportAsBitmapImage " + rendered.error().text());
+  auto rendered = IRRenderer::renderIconToPicture(*options);
+  if (!rendered) {
+    diag::log(std::string(kWhere) + " " + rendered.error().text());
+    return rendered.error();
   }
-  if (picture) {
-    const DictionaryPtr properties = imageProperties(format, dpi, compress);
-    if (format == "public.png") {
-      const auto data = IROutputFiles::encodePNG(*picture, properties);
-      saved = data && writeFileAtomically(file, *data);
-      if (saved && compress)
-        quantiser.compressPNGFile(file);
-    } else {
-      saved = DKPicture::saveWithOptions(*picture, file.string(), format, properties);
-    }
-  }
+  const DictionaryPtr properties = IRBitmapExport::imageProperties(format, dpi, compress);
+  const auto data = format == "public.png"
+                        ? IROutputFiles::encodePNG(**rendered, properties)
+                        : DKPicture::GetDataWithOptions(**rendered, format, properties);
+  if (!data)
+    return Error{ErrorCode::Unsupported, kWhere, "the picture could not be encoded as " + format};
+  if (const auto written = writeFileAtomically(file, *data, AtomicWriteMode::keepExisting);
+      !written)
+    return written.error();
+  if (format == "public.png" && compress)
+    quantiser.compressPNGFile(file);
+  return {};
+}
+
+} // namespace
+
+Result<void> IRBitmapExport::exportAsBitmapImage(IRDocument& document,
+                                                 const std::filesystem::path& file,
+                                                 const pngQuantiser& quantiser) {
+  const auto saved = renderAndSave(document, file, quantiser);
   if (!saved && document.showMessage)
     document.showMessage(unableToSaveMessage(file.filename().string()));
   return saved;

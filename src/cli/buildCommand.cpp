@@ -1,6 +1,7 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
+#include "cli/output.h"
 
 #include "base/cvNotificationCenter.h"
 #include "build/IROutputFiles.h"
@@ -122,6 +123,9 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   }
 
   const fs::path destination = a.value("--output").value_or(".");
+  // A folder that takes no files fails every file alike: it is said once, before building.
+  if (const auto reason = unwritableFolderReason(destination))
+    return a.fail("cannot write into '" + destination.string() + "': " + *reason, 1);
   std::vector<iconBuild> builds;
   for (const auto& icon : icons) {
     iconBuild build{icon, {}, destination};
@@ -152,11 +156,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   for (const iconBuild& build : builds) {
     if (interrupted.load())
       break;
-    std::error_code ec;
-    fs::create_directories(build.destination, ec);
-    if (ec) {
-      err << "sigilcraft build: cannot make the folder '" << build.destination.string()
-          << "': " << ec.message() << "\n";
+    if (const auto reason = unwritableFolderReason(build.destination)) {
+      a.fail("cannot write into '" + build.destination.string() + "': " + *reason, 1);
       anyErrors = true;
       continue;
     }

@@ -74,8 +74,13 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
                         {"dpi", std::to_string(dpi)},
                         {"compress", !a.has("--no-compress")}});
   const std::string file = *a.value("--output");
-  if (!IRBitmapExport::exportAsBitmapImage(document, file, pngQuantiser()))
-    return 1;
+  document.showMessage = nullptr; // the real cause is told below instead
+  if (const auto saved = IRBitmapExport::exportAsBitmapImage(document, file, pngQuantiser());
+      !saved)
+    return a.fail(saved.error().code == ErrorCode::Io
+                      ? "cannot write '" + file + "': " + saved.error().message
+                      : "cannot export '" + file + "': " + saved.error().text(),
+                  1);
   out << file << "\n";
   return 0;
 }

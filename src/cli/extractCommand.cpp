@@ -1,5 +1,7 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/iconFileArgument.h"
+#include "cli/output.h"
 #include "iconfile/iconFileSummary.h"
 
 #include "codec/ImageCodec.h"
@@ -41,18 +43,11 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string file = *line.argument(0);
   const std::string folder = *line.value("--output");
 
-  iconReader::Alert alert;
-  const auto reader = openIconFileByContent(file, alert);
-  if (!reader) {
-    err << alert.message << "\n" << alert.informativeText << "\n";
+  const auto reader = openIconFileArgument(line, file);
+  if (!reader)
     return 1;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    err << "sigilcraft extract: cannot create '" << folder << "': " << ec.message() << "\n";
-    return 1;
-  }
+  if (const auto reason = unwritableFolderReason(folder))
+    return line.fail("cannot write into '" + folder + "': " + *reason, 1);
 
   int status = 0;
   std::map<std::string, int> used;
@@ -72,11 +67,11 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
     gfx::PNGEncodeOptions options;
     options.dpi = picture->dpi;
     const auto png = gfx::encodePNG(picture->bitmap, options);
-    std::ofstream output(path, std::ios::binary | std::ios::trunc);
-    if (png)
-      output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    if (!png || !output) {
-      err << "sigilcraft extract: cannot write '" << path.string() << "'\n";
+    const auto written = png ? writeOutputFile(path, *png)
+                             : Result<void>(Error{ErrorCode::Corrupt, "extract",
+                                                  "cannot encode '" + path.string() + "'"});
+    if (!written) {
+      line.fail(written.error().message, 1);
       status = 1;
       continue;
     }

@@ -88,10 +88,8 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (const auto status = a.done())
     return *status;
   const auto folder = a.value("--output");
-  std::error_code error;
-  fs::create_directories(*folder, error);
-  if (error)
-    return a.fail("cannot create '" + *folder + "': " + error.message());
+  if (const auto reason = unwritableFolderReason(*folder))
+    return a.fail("cannot write into '" + *folder + "': " + *reason, 1);
 
   IRDocument document;
   if (!a.argument(0))
@@ -135,8 +133,8 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
           return a.fail("out of memory");
         const std::string kind = iconKindWord(icon->type());
         const std::string name = kind + "-" + target->ID() + "-" + style->ID() + ".png";
-        if (!writePNG(*pixels, (fs::path(*folder) / name).string(), 72, err))
-          return 1;
+        if (const auto saved = writePNG(*pixels, fs::path(*folder) / name, 72); !saved)
+          return a.fail(saved.error().message, 1);
         ++written;
         styles.push_back({kind + " " + target->name() + ": " + style->ID(), style->name(),
                           std::move(pixels.value())});
@@ -165,9 +163,10 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   auto gallerySheet = contactSheet(styles, 300, kStyleSize, 8);
   if (!artworkSheet || !gallerySheet)
     return a.fail("out of memory");
-  if (!writePNG(*artworkSheet, (fs::path(*folder) / "artwork.png").string(), 72, err) ||
-      !writePNG(*gallerySheet, (fs::path(*folder) / "gallery.png").string(), 72, err))
-    return 1;
+  for (const auto& [sheet, name] :
+       {std::pair{&*artworkSheet, "artwork.png"}, std::pair{&*gallerySheet, "gallery.png"}})
+    if (const auto saved = writePNG(*sheet, fs::path(*folder) / name, 72); !saved)
+      return a.fail(saved.error().message, 1);
   out << "Wrote " << written << " styles, artwork.png (" << artwork.size()
       << " pictures) and gallery.png to " << *folder << "\n";
   return 0;

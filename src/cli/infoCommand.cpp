@@ -1,6 +1,7 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
+#include "cli/output.h"
 
 #include "base/diag.h"
 #include "model/IRDocument.h"
@@ -164,6 +165,11 @@ bool openDocumentArgument(IRDocument& document, const std::string& path, bool op
     told = true;
     err << "sigilcraft " << command << ": " << message << "\n";
   };
+  // A path that is not there is no damaged package: the system's reason says what is wrong.
+  if (const auto reason = unreadableReason(path, true)) {
+    err << "sigilcraft " << command << ": " << path << ": " << *reason << "\n";
+    return false;
+  }
   OpenFailureSink sink;
   const auto opened = IRDocumentStorage::openFile(document, path);
   if (opened)

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/iconFileArgument.h"
 #include "iconfile/iconFileSummary.h"
 
 #include <nlohmann/json.hpp>
@@ -27,12 +28,9 @@ int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return *status;
   const std::string file = *line.argument(0);
 
-  iconReader::Alert alert;
-  const auto reader = openIconFileByContent(file, alert);
-  if (!reader) {
-    err << alert.message << "\n" << alert.informativeText << "\n";
+  const auto reader = openIconFileArgument(line, file);
+  if (!reader)
     return 1;
-  }
   const std::vector<IconElementSummary> rows = summariseElements(*reader);
   if (line.has("--json")) {
     auto array = nlohmann::ordered_json::array();

@@ -1,6 +1,7 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
+#include "cli/output.h"
 
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
@@ -87,9 +88,10 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto picture = IRRenderer::renderIconToPicture(*options);
   if (!picture)
     return a.fail("the picture could not be made: " + picture.error().text());
-  if (!DKPicture::saveWithOptions(**picture, *a.value("--output"), "public.png", nullptr)) {
-    err << "sigilcraft render: cannot write '" << *a.value("--output") << "'\n";
-    return 1;
-  }
+  const auto data = DKPicture::GetDataWithOptions(**picture, "public.png", nullptr);
+  if (!data)
+    return a.fail("the picture could not be encoded as PNG", 1);
+  if (const auto written = writeOutputFile(*a.value("--output"), *data); !written)
+    return a.fail(written.error().message, 1);
   return 0;
 }

@@ -85,13 +85,11 @@ TEST(InspectCommand, FilesThatCannotBeReadExplainWhy) {
     std::string file;
     std::string err;
   } cases[] = {
-      {data("src-16.png"),
-       "The file \"src-16.png\" cannot be opened.\nThe file data is not ICNS data.\n"},
-      {cursor.string(),
-       "The file \"pointer.ico\" cannot be opened.\nThe file data is not Windows ICO data.\n"},
+      {data("src-16.png"), data("src-16.png") + ": The file data is not ICNS data.\n"},
+      {cursor.string(), cursor.string() + ": The file data is not Windows ICO data.\n"},
       {(tmp.path() / "missing.icns").string(),
-       "The file \"missing.icns\" cannot be opened.\nSigilcraft doesn't have the access rights "
-       "to read this file. Please try opening it again.\n"},
+       (tmp.path() / "missing.icns").string() + ": No such file or directory\n"},
+      {tmp.path().string(), tmp.path().string() + ": Is a directory\n"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"inspect", "extract"}) {
@@ -100,7 +98,7 @@ TEST(InspectCommand, FilesThatCannotBeReadExplainWhy) {
         args.insert(args.end(), {"-o", (tmp.path() / "out").string()});
       const Outcome r = run(args);
       EXPECT_EQ(r.status, 1) << command << " " << c.file;
-      EXPECT_EQ(r.err, c.err) << command;
+      EXPECT_EQ(r.err, "sigilcraft " + std::string(command) + ": " + c.err);
       EXPECT_EQ(r.out, "");
     }
   }

@@ -108,7 +108,8 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "-o",
         (folder / "no" / "x.png").string()},
        1,
-       "sigilcraft render: cannot write '" + (folder / "no" / "x.png").string() + "'\n"},
+       "sigilcraft render: cannot write '" + (folder / "no" / "x.png").string() +
+           "': No such file or directory\n"},
       {{"gallery"}, 2, "sigilcraft gallery: -o DIR is required\n"},
       {{"gallery", "a", "b", "-o", out}, 2, "sigilcraft gallery: unexpected argument 'b'\n"},
   };
@@ -140,6 +141,59 @@ TEST_F(RenderCommands, GalleryWritesEveryStyleAndTheTwoSheets) {
   EXPECT_EQ(r.out.rfind("Wrote 51 styles, artwork.png (", 0), 0u) << r.out;
   EXPECT_NE(r.out.find(") and gallery.png to " + (folder / "g").string() + "\n"), std::string::npos)
       << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// A failure that has a cause in the system says it once, with the path it concerns.
+TEST_F(RenderCommands, FailuresSayTheSystemsReasonOnceWithThePath) {
+  const std::string demo = SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft";
+  const fs::path file = folder / "a-file";
+  std::ofstream(file) << "not a folder";
+  const std::string missing = (folder / "missing").string();
+  const std::string under = (file / "out").string();
+  const Refusal cases[] = {
+      {{"inspect", missing + ".icns"},
+       1,
+       "sigilcraft inspect: " + missing + ".icns: No such file or directory\n"},
+      {{"extract", missing + ".ico", "-o", (folder / "x").string()},
+       1,
+       "sigilcraft extract: " + missing + ".ico: No such file or directory\n"},
+      {{"info", missing + ".sigilcraft"},
+       1,
+       "sigilcraft info: " + missing + ".sigilcraft: No such file or directory\n"},
+      {{"build", missing + ".sigilcraft", "-o", (folder / "x").string()},
+       1,
+       "sigilcraft build: " + missing + ".sigilcraft: No such file or directory\n"},
+      {{"export", demo, "--icon", "app", "--target", "MACO", "--size", "16", "-o",
+        missing + "/x.png"},
+       1,
+       "sigilcraft export: cannot write '" + missing + "/x.png': No such file or directory\n"},
+      {{"render", "--icon", "app", "--target", "MACO", "--size", "16", "-o", missing + "/x.png"},
+       1,
+       "sigilcraft render: cannot write '" + missing + "/x.png': No such file or directory\n"},
+      {{"build", demo, "-o", under, "--no-compress"},
+       1,
+       "sigilcraft build: cannot write into '" + under + "': Not a directory\n"},
+      {{"gallery", "-o", under},
+       1,
+       "sigilcraft gallery: cannot write into '" + under + "': Not a directory\n"},
+      {{"extract", SIGIL_TEST_DATA_DIR "/iconfile/pillow.ico", "-o", under},
+       1,
+       "sigilcraft extract: cannot write into '" + under + "': Not a directory\n"},
+  };
+  for (const Refusal& c : cases) {
+    std::string line;
+    for (const auto& a : c.args)
+      line += a + " ";
+    SCOPED_TRACE(line);
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 } // namespace
