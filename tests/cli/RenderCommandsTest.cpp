@@ -86,8 +86,22 @@ TEST_F(RenderCommands, RenderTakesItsSizeHeightAndResolution) {
 struct Refusal {
   std::vector<std::string> args;
   int status;
-  std::string err;
+  std::string err; // empty: any line that names the command
 };
+
+void expectRefusal(const Refusal& c) {
+  std::string line;
+  for (const auto& a : c.args)
+    line += a + " ";
+  SCOPED_TRACE(line);
+  const Outcome r = run(c.args);
+  EXPECT_EQ(r.status, c.status);
+  if (c.err.empty())
+    EXPECT_EQ(r.err.rfind("sigilcraft " + c.args.front() + ": ", 0), 0u) << r.err;
+  else
+    EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.out, "");
+}
 
 TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
   const std::string out = (folder / "x.png").string();
@@ -114,16 +128,7 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
       {{"gallery", "a", "b", "-o", out}, 2, "sigilcraft gallery: unexpected argument 'b'\n"},
   };
   for (const Refusal& c : cases) {
-    std::string line;
-    for (const auto& a : c.args)
-      line += a + " ";
-    SCOPED_TRACE(line);
-    const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, c.status);
-    if (c.err.empty())
-      EXPECT_EQ(r.err.rfind("sigilcraft render: ", 0), 0u) << r.err;
-    else
-      EXPECT_EQ(r.err, c.err);
+    expectRefusal(c);
     EXPECT_FALSE(fs::exists(out));
   }
 }
@@ -142,10 +147,6 @@ TEST_F(RenderCommands, GalleryWritesEveryStyleAndTheTwoSheets) {
   EXPECT_NE(r.out.find(") and gallery.png to " + (folder / "g").string() + "\n"), std::string::npos)
       << r.out;
 }
-
-} // namespace
-
-namespace {
 
 // A failure that has a cause in the system says it once, with the path it concerns.
 TEST_F(RenderCommands, FailuresSayTheSystemsReasonOnceWithThePath) {
@@ -184,16 +185,8 @@ TEST_F(RenderCommands, FailuresSayTheSystemsReasonOnceWithThePath) {
        1,
        "sigilcraft extract: cannot write into '" + under + "': Not a directory\n"},
   };
-  for (const Refusal& c : cases) {
-    std::string line;
-    for (const auto& a : c.args)
-      line += a + " ";
-    SCOPED_TRACE(line);
-    const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "");
-  }
+  for (const Refusal& c : cases)
+    expectRefusal(c);
 }
 
 } // namespace
