@@ -1,8 +1,9 @@
 #include "iconfile/iconFileTypes.h"
 
+#include "base/readFile.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 namespace {
 
@@ -108,12 +109,8 @@ std::string iconFileTypes::typeIdentifierForFile(const std::filesystem::path& fi
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec))
     return iconset().matchesExtension(file) ? iconset().UTI : std::string();
-  std::ifstream in(file, std::ios::binary);
-  std::uint8_t head[8] = {};
-  if (in) {
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    const std::string byContent =
-        typeIdentifierForData(std::span<const std::uint8_t>(head, std::size_t(in.gcount())));
+  if (const auto head = fileRead::readRegularFilePrefix(file, 8)) {
+    const std::string byContent = typeIdentifierForData(*head);
     if (!byContent.empty())
       return byContent;
   }

@@ -1,12 +1,12 @@
 #include "iconfile/iconReader.h"
 
 #include "base/diag.h"
+#include "base/readFile.h"
 #include "iconfile/iconFileTypes.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -40,25 +40,17 @@ std::string hexBytes(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-// The whole file, or nothing when it cannot be read or is larger than the cap.
+// The whole file, or nothing when it cannot be read, is no regular file (opening never blocks
+// on a FIFO or device) or is larger than the cap.
 std::optional<Bytes> readWholeFile(const std::filesystem::path& file, std::string_view who) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec)
-    return std::nullopt;
-  if (size > iconReader::kMaxFileSize) {
-    diag::log(std::string(who) + " the file is larger than " +
-              groupedNumber(iconReader::kMaxFileSize) + " bytes.");
+  auto bytes = fileRead::readRegularFile(file, iconReader::kMaxFileSize);
+  if (!bytes) {
+    if (bytes.error().code == ErrorCode::TooLarge)
+      diag::log(std::string(who) + " the file is larger than " +
+                groupedNumber(iconReader::kMaxFileSize) + " bytes.");
     return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  Bytes bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (in.gcount() != std::streamsize(bytes.size()))
-    return std::nullopt;
-  return bytes;
+  return std::move(*bytes);
 }
 
 // Colour type of a mask type, or empty.

@@ -1,5 +1,7 @@
 #include "picture/DKPicture.h"
 
+#include "base/readFile.h"
+
 #include "base/diag.h"
 #include "picture/DensityKit4.h"
 
@@ -17,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Files larger than this are not read into memory as pictures.
-constexpr std::uintmax_t kMaxFileBytes = 256u * 1024 * 1024;
 
 std::mutex& registryMutex() {
   static std::mutex m;
@@ -32,22 +33,13 @@ std::string& resourceFolderOverride() {
   return folder;
 }
 
-// Whole file into memory; nothing when unreadable or above the cap.
+// Whole file into memory; nothing when unreadable, not a regular file (opening never blocks
+// on a FIFO or device) or above the cap.
 std::optional<gfx::ByteBuffer> readFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
+  auto bytes = fileRead::readRegularFile(path, DKPicture::kMaxFileBytes);
+  if (!bytes)
     return std::nullopt;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > kMaxFileBytes)
-    return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  gfx::ByteBuffer bytes(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (std::size_t(in.gcount()) != bytes.size())
-    return std::nullopt;
-  return bytes;
+  return std::move(*bytes);
 }
 
 // Names come from documents: no separators, no parent references, nothing hidden.

@@ -32,6 +32,8 @@ using DKPicturePtr = std::shared_ptr<DKPicture>;
 class DKPicture {
 public:
   // Drawing modes.
+  // Picture files larger than this are not read.
+  static constexpr std::uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
   static constexpr int kDrawDirect = 0;   // draw the representations
   static constexpr int kDrawHostReps = 1; // draw cached bitmaps rendered per pixel size
 

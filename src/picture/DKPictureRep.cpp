@@ -2,6 +2,7 @@
 
 #include "gfx/CairoHandle.h"
 #include "gfx/graphics.h"
+#include "picture/SvgEmbeddedImages.h"
 
 #include <gio/gio.h>
 #include <librsvg/rsvg.h>
@@ -45,6 +46,8 @@ DKPictureRep DKPictureRep::bitmap(gfx::Bitmap pixels, gfx::ImageResolution dpi) 
 Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {
   if (bytes.empty())
     return Error{ErrorCode::Truncated, kSvgWhere};
+  if (const auto embedded = svgEmbeddedImages::checkEmbeddedImages(bytes); !embedded)
+    return embedded.error();
   // The stream reads the caller's bytes in place; the handle has parsed everything before
   // this function returns.
   std::unique_ptr<GInputStream, GObjectDeleter> stream(

@@ -34,6 +34,9 @@ void IRRenderer::drawIcon(gfx::Graphics& g, IRRenderingOptions& options) {
   if (options.mode == IRKeys::renderingMode::build)
     g.setInterpolationQuality(gfx::InterpolationQuality::High);
   if (options.target) {
+    const bool outermost = options.drawingChain.empty();
+    if (outermost)
+      options.patchBudget = std::make_shared<IRRenderingOptions::PatchBudget>();
     options.drawingChain.push_back(options.target.get());
     const IRLayerList layers = options.target->allLayers();
     for (const auto& layer : layers)

@@ -1,5 +1,6 @@
 // Layers that draw pictures: the user's images, built-in artwork with its mask, and
 // application patches that embed another target of the application icon.
+#include "base/diag.h"
 #include "gfx/graphics.h"
 #include "model/IRApplicationPatcher.h"
 #include "model/IRFiller.h"
@@ -204,6 +205,20 @@ void IRRenderer::draw(IRApplicationPatcher& layer, gfx::Graphics& g, IRRendering
   if (std::find(options.drawingChain.begin(), options.drawingChain.end(), T.get()) !=
       options.drawingChain.end())
     return;
+  if (options.patchBudget) {
+    IRRenderingOptions::PatchBudget& budget = *options.patchBudget;
+    if (budget.drawn >= IRRenderingOptions::kMaxPatchDrawings ||
+        int(options.drawingChain.size()) > IRRenderingOptions::kMaxPatchDepth) {
+      if (!budget.exhausted)
+        diag::log("IRRenderer.draw application patches beyond " +
+                  std::to_string(IRRenderingOptions::kMaxPatchDrawings) + " drawings or " +
+                  std::to_string(IRRenderingOptions::kMaxPatchDepth) +
+                  " levels in one rendering are not drawn");
+      budget.exhausted = true;
+      return;
+    }
+    ++budget.drawn;
+  }
   const auto sub = options.clone();
   sub->mode = IRKeys::renderingMode::clipboard;
   sub->iconArea = getRect(layer, options.iconArea);

@@ -47,6 +47,18 @@ public:
   // them again draws nothing, so patches can never recurse without end.
   std::vector<const IRTargetDescription*> drawingChain;
 
+  // Patches that fan out without a cycle (four per target, ten deep) would still draw a
+  // million targets: one rendering draws at most kMaxPatchDrawings patches, nested at most
+  // kMaxPatchDepth deep, and nothing beyond. The count is shared by the options' clones and
+  // made afresh by every drawIcon that starts a rendering.
+  static constexpr int kMaxPatchDepth = 8;
+  static constexpr int kMaxPatchDrawings = 64;
+  struct PatchBudget {
+    int drawn = 0;
+    bool exhausted = false; // logged once
+  };
+  std::shared_ptr<PatchBudget> patchBudget;
+
   // The application icon's target with that ID; logs and returns nil when there is none.
   std::shared_ptr<IRTargetDescription> applicationIconViaID(const std::string& id) const;
   // Clips the context to the content path, else to the content mask, else nothing.

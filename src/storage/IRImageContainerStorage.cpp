@@ -1,6 +1,8 @@
 // Taking images into a document package: from files, from pasted pictures, and the record's
 // reference to its source file.
+#include "base/atomicWrite.h"
 #include "base/diag.h"
+#include "base/readFile.h"
 #include "model/IRImageContainer.h"
 #include "picture/DKPicture.h"
 #include "storage/CVBookmark.h"
@@ -59,11 +61,28 @@ std::string nextStoredName(const IRImageContainer& record, const std::string& ex
 
 } // namespace
 
+namespace {
+
+// A file of the package: read only when it is a regular file there, never through a link.
+std::shared_ptr<DKPicture> openPackageFile(const fs::path& file, const std::string& caller) {
+  const auto bytes =
+      storage::readFileBounded(file, DKPicture::kMaxFileBytes, fileRead::Links::refuse);
+  if (!bytes) {
+    if (bytes.error().code != ErrorCode::Io)
+      diag::log(caller + " " + bytes.error().text());
+    return nullptr;
+  }
+  return DKPicture::openData(*bytes, file.string());
+}
+
+} // namespace
+
 void imageStorage::installPictureFileOpener() {
   static std::once_flag once;
   std::call_once(once, [] {
-    IRImageContainer::setPictureFileOpener(
-        [](const fs::path& file) { return DKPicture::open(file.string()); });
+    IRImageContainer::setPictureFileOpener([](const fs::path& file) {
+      return openPackageFile(file, "IRImageContainer.Event_performUndo");
+    });
   });
 }
 
@@ -74,7 +93,7 @@ std::shared_ptr<DKPicture> imageStorage::openStoredImage(const documentPackage& 
     diag::log(caller + " the image file name is not a plain file name: \"" + name + "\"");
     return nullptr;
   }
-  auto picture = DKPicture::open(package.child(name).string());
+  auto picture = openPackageFile(package.child(name), caller);
   if (!picture || !picture->isValid()) {
     diag::log(caller + " unable to read the image file \"" + name + "\"");
     return nullptr;
@@ -90,7 +109,10 @@ bool imageStorage::setImageFile(IRImageContainer& record, const std::optional<fs
     return false;
   }
   bool derived = false;
-  auto picture = DKPicture::open(file->string());
+  // Read once: the picture and the stored copy are the same bytes, whatever happens to the
+  // file meanwhile; opening never blocks on a FIFO or device.
+  auto bytes = fileRead::readRegularFile(*file, DKPicture::kMaxFileBytes);
+  auto picture = bytes ? DKPicture::openData(*bytes, file->string()) : nullptr;
   if (!picture || !picture->isValid()) {
     const auto page = derivedPicture::forFile(*file);
     picture = page ? DKPicture::initWithCGImageRef(*page) : nullptr;
@@ -107,14 +129,18 @@ bool imageStorage::setImageFile(IRImageContainer& record, const std::optional<fs
   if (name.empty())
     return false;
   const fs::path stored = package->child(name);
-  std::error_code ec;
-  fs::remove(stored, ec);
-  const bool written = derived
-                           ? documentPackage::writeImageToDisk(*picture, "public.tiff", stored, 1)
-                           : fs::copy_file(*file, stored, ec);
+  std::string why;
+  bool written = false;
+  if (derived) {
+    written = documentPackage::writeImageToDisk(*picture, "public.tiff", stored, 1);
+  } else if (const auto copied = writeFileAtomically(stored, *bytes); copied) {
+    written = true;
+  } else {
+    why = ": " + copied.error().text();
+  }
   if (!written) {
-    diag::log("imageStorage.setImageFile unable to store \"" + name + "\" in the package" +
-              (ec ? ": " + ec.message() : std::string()));
+    diag::log("imageStorage.setImageFile unable to store \"" + name + "\" in the package" + why);
+    std::error_code ec;
     fs::remove(stored, ec);
     return false;
   }

@@ -108,10 +108,13 @@ bool documentPackage::writeDictionary(const Dictionary& dictionary, const fs::pa
   return true;
 }
 
-DictionaryPtr documentPackage::readDictionary(const fs::path& file, const std::string&) {
-  const auto bytes = storage::readFileBounded(file, plist::kMaxFileBytes);
-  if (!bytes)
+DictionaryPtr documentPackage::readDictionary(const fs::path& file, const std::string& callerName) {
+  const auto bytes = storage::readFileBounded(file, plist::kMaxFileBytes, fileRead::Links::refuse);
+  if (!bytes) {
+    if (bytes.error().code != ErrorCode::Io)
+      diag::log(callerName + " " + bytes.error().text());
     return nullptr;
+  }
   return plist::dictionaryFromBytes(*bytes);
 }
 

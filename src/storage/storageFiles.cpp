@@ -1,6 +1,7 @@
 #include "storage/storageFiles.h"
 
 #include "base/FileDescriptor.h"
+#include "base/readFile.h"
 
 #include <gio/gio.h>
 
@@ -35,50 +36,15 @@ bool isPlainFileName(std::string_view name) {
 }
 
 std::optional<Bytes> readFilePrefix(const std::filesystem::path& file, std::uint64_t maxBytes) {
-  FileDescriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat info {};
-  if (in.fd < 0 || ::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode))
+  auto bytes = fileRead::readRegularFilePrefix(file, maxBytes);
+  if (!bytes)
     return std::nullopt;
-  Bytes bytes(size_t(std::min<std::uint64_t>(maxBytes, std::uint64_t(info.st_size))));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(in.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return std::nullopt;
-    if (n == 0)
-      break;
-    done += size_t(n);
-  }
-  bytes.resize(done);
-  return bytes;
+  return std::move(*bytes);
 }
 
-Result<Bytes> readFileBounded(const std::filesystem::path& file, std::uint64_t maxBytes) {
-  FileDescriptor in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0)
-    return ioError(kReadWhere, file.string(), errno, "cannot open");
-  struct stat info {};
-  if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode))
-    return Error{ErrorCode::Unsupported, kReadWhere, "not a regular file", file.string()};
-  if (std::uint64_t(info.st_size) > maxBytes)
-    return Error{ErrorCode::TooLarge, kReadWhere,
-                 "larger than " + std::to_string(maxBytes) + " bytes", file.string()};
-  Bytes bytes(size_t(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(in.fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return ioError(kReadWhere, file.string(), errno, "cannot read");
-    if (n == 0)
-      break; // the file shrank while being read: keep what is there
-    done += size_t(n);
-  }
-  bytes.resize(done);
-  return bytes;
+Result<Bytes> readFileBounded(const std::filesystem::path& file, std::uint64_t maxBytes,
+                              fileRead::Links links) {
+  return fileRead::readRegularFile(file, maxBytes, links, kReadWhere);
 }
 
 Result<void> moveToTrash(const std::filesystem::path& item) {

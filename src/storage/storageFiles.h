@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 #include "base/Value.h"
+#include "base/readFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,8 +25,10 @@ std::filesystem::path applicationSupportFolder();
 bool isPlainFileName(std::string_view name);
 
 // The whole file when it is a regular file of at most `maxBytes` bytes; otherwise the error
-// (missing, a folder, unreadable or too large).
-Result<Bytes> readFileBounded(const std::filesystem::path& file, std::uint64_t maxBytes);
+// (missing, a folder, a FIFO or device, unreadable or too large). Opening never blocks. Files
+// of a document package are read with Links::refuse, so a link cannot lead out of it.
+Result<Bytes> readFileBounded(const std::filesystem::path& file, std::uint64_t maxBytes,
+                              fileRead::Links links = fileRead::Links::follow);
 
 // At most the first `maxBytes` bytes of a regular file; nullopt when it cannot be read.
 std::optional<Bytes> readFilePrefix(const std::filesystem::path& file, std::uint64_t maxBytes);

@@ -273,4 +273,44 @@ TEST(ApplicationPatch, PatchLoopsStopInsteadOfRecursing) {
   EXPECT_RGBA_NEAR(pixels, 32, 32, kGreen, 1);
 }
 
+// Patches that fan out without a cycle: ten levels of four patches each would draw a million
+// targets. The rendering stops at its bound, draws what it reached and says so once.
+TEST(ApplicationPatch, FanningOutPatchesStopAtTheRenderingsBound) {
+  PatchFixture f;
+  auto targets = f.icon->allTargets();
+  std::vector<std::shared_ptr<IRTargetDescription>> chain;
+  for (int level = 0; level <= 10; ++level) {
+    const std::string id = "T" + std::to_string(level);
+    auto target =
+        std::make_shared<IRTargetDescription>(Dictionary::make({{"ID", id}, {"type", 0}}), false);
+    target->setParent(f.icon);
+    targets.push_back(target);
+    chain.push_back(target);
+  }
+  f.icon->setTargets(targets);
+  for (int level = 0; level < 10; ++level)
+    for (int patch = 0; patch < 4; ++patch)
+      f.add(IRKeys::newAppPatch("T" + std::to_string(level + 1),
+                                {{"scale", 0.5},
+                                 {"centerX", 0.25 + 0.5 * (patch % 2)},
+                                 {"centerY", 0.25 + 0.5 * (patch / 2)}}),
+            chain[size_t(level)]);
+  f.add(f.plate("green"), chain[10]);
+  f.add(IRKeys::newAppPatch("T0"));
+
+  CapturingSink sink;
+  const gfx::Bitmap pixels = f.render(64, 64);
+  EXPECT_EQ(sink.lines(),
+            std::vector<std::string>{"IRRenderer.draw application patches beyond 64 drawings or 8 "
+                                     "levels in one rendering are not drawn"});
+  // Eight levels down, the first quarter of each quarter is too small to reach the plate.
+  EXPECT_RGBA_NEAR(pixels, 63, 63, kClear, 0);
+
+  // The bound belongs to one rendering: the next one draws (and logs) the same again.
+  CapturingSink again;
+  const gfx::Bitmap second = f.render(64, 64);
+  EXPECT_EQ(again.lines().size(), 1u);
+  EXPECT_EQ(second.pixel(10, 10), pixels.pixel(10, 10));
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 #include "support/CapturingSink.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +126,57 @@ TEST(DamagedDocumentValues, RecordsWithoutIDsGetOneAndTargetsWithoutTypeAreLeftO
   EXPECT_EQ(target->layer(1)->ID().size(), 36u);
   EXPECT_EQ(target->layer(1)->path(), "ICON-A/MACO/" + target->layer(1)->ID());
   EXPECT_EQ(icon->target(1)->layerCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Packages arrive by mail and download: their parts are read only when they are regular files
+// inside the package. A FIFO never hangs the opening; a link never leads out of the package.
+struct HostilePackage : StorageFixture {
+  fs::path package;
+  void SetUp() override {
+    StorageFixture::SetUp();
+    package = folder / "Hostile.sigilcraft";
+    fs::copy(fs::path(SIGIL_SOURCE_DIR) / "resources/examples/Demo.sigilcraft", package,
+             fs::copy_options::recursive);
+  }
+};
+
+TEST_F(HostilePackage, APartThatIsAFifoIsRefusedWithoutWaiting) {
+  for (const char* part : {"Info.plist", "mainData.plist"}) {
+    SCOPED_TRACE(part);
+    fs::remove(package / part);
+    ASSERT_EQ(::mkfifo((package / part).c_str(), 0600), 0);
+    IRDocument document;
+    document.showMessage = [](const std::string&) {};
+    CapturingSink sink;
+    EXPECT_FALSE(IRDocumentStorage::openFile(document, package));
+    EXPECT_TRUE(document.icons().empty());
+    fs::remove(package / part);
+    fs::copy_file(fs::path(SIGIL_SOURCE_DIR) / "resources/examples/Demo.sigilcraft" / part,
+                  package / part);
+  }
+}
+
+TEST_F(HostilePackage, AnImageThatLinksOutOfThePackageIsNotRead) {
+  std::ofstream(folder / "elsewhere.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+         "<rect width='8' height='8' fill='red'/></svg>";
+  fs::remove(package / "sharedLogo-001.svg");
+  fs::create_symlink(folder / "elsewhere.svg", package / "sharedLogo-001.svg");
+  IRDocument document;
+  CapturingSink sink;
+  ASSERT_TRUE(IRDocumentStorage::openFile(document, package));
+  const auto* image = document.imageStore.find("sharedLogo");
+  ASSERT_TRUE(image && *image);
+  EXPECT_FALSE((*image)->NSImage());
+  const auto lines = sink.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "IRDocumentStorage.openFile " + (package / "sharedLogo-001.svg").string() +
+                          ": a symbolic link"),
+            lines.end());
 }
 
 } // namespace
