@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
+#include "cli/pictureArgument.h"
 
 #include "codec/ImageCodec.h"
 #include "gfx/graphics.h"
@@ -100,13 +101,8 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (a.value("--logo") || !a.argument(0)) {
     const std::string logoPath = a.value("--logo").value_or(
         (fs::path(DKPicture::resourceFolder()) / "examples/logo.svg").string());
-    const auto logo = DKPicture::open(logoPath);
-    if (!logo || !logo->isValid())
-      return a.fail("cannot read the image '" + logoPath + "'");
-    auto container =
-        std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
-    container->setNSImage(logo);
-    document.imageStore.set("sharedLogo", container);
+    if (const auto shown = pictureArgument::showAsSharedLogo(document, logoPath); !shown)
+      return a.fail(shown.error().message, 1);
   }
   if (const auto label = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *label);

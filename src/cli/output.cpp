@@ -30,7 +30,8 @@ Result<void> writePNG(const gfx::Bitmap& bitmap, const std::filesystem::path& pa
 }
 
 std::optional<std::string> unreadableReason(const std::filesystem::path& file, bool folderAllowed) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO given as a file must not hang the command.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return std::string(std::strerror(errno));
   struct stat status {};

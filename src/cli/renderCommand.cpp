@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
+#include "cli/pictureArgument.h"
 
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
@@ -71,15 +72,9 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                                         *a.value("--target"), a.value("--style"));
       !problem.empty())
     return a.fail(problem);
-  if (const auto logoPath = a.value("--logo")) {
-    const auto logo = DKPicture::open(*logoPath);
-    if (!logo || !logo->isValid())
-      return a.fail("cannot read the image '" + *logoPath + "'");
-    auto container =
-        std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
-    container->setNSImage(logo);
-    document.imageStore.set("sharedLogo", container);
-  }
+  if (const auto logo = a.value("--logo"))
+    if (const auto shown = pictureArgument::showAsSharedLogo(document, *logo); !shown)
+      return a.fail(shown.error().message, 1);
   if (const auto text = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *text);
 

@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "CommandRun.h"
 #include "codec/ImageCodec.h"
 #include "iconfile/iconWriter.h"
 
@@ -15,17 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string data(const std::string& name) {
   return std::string(ICONFILE_TEST_DATA) + "/" + name;

@@ -1,8 +1,9 @@
 // The render and gallery commands: what they write, and how they refuse.
-#include "cli/commands.h"
+#include "CommandRun.h"
 #include "codec/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,17 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 gfx::DecodedImage readPNG(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -117,8 +107,14 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
       {{"render", "--icon", "nothing", "--target", "MACO", "--size", "8", "-o", out}, 2, ""},
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "--logo",
         (folder / "missing.png").string(), "-o", out},
-       2,
-       "sigilcraft render: cannot read the image '" + (folder / "missing.png").string() + "'\n"},
+       1,
+       "sigilcraft render: cannot read the image '" + (folder / "missing.png").string() +
+           "': No such file or directory\n"},
+      {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "--logo",
+        SIGIL_TEST_DATA_DIR "/cli/huge-20000x20000.png", "-o", out},
+       1,
+       "sigilcraft render: the image '" SIGIL_TEST_DATA_DIR
+       "/cli/huge-20000x20000.png' is too large: at most 16384 pixels a side are read\n"},
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "-o",
         (folder / "no" / "x.png").string()},
        1,
@@ -187,6 +183,17 @@ TEST_F(RenderCommands, FailuresSayTheSystemsReasonOnceWithThePath) {
   };
   for (const Refusal& c : cases)
     expectRefusal(c);
+}
+
+// The example is copied onto other machines: no image of it may point back at the file it was
+// taken from on the machine that made it.
+TEST(ExampleDocument, CarriesNoPathOfTheMachineItWasMadeOn) {
+  const Outcome r = run({"info", SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto images = nlohmann::json::parse(r.out).at("images");
+  ASSERT_FALSE(images.empty());
+  for (const auto& image : images)
+    EXPECT_EQ(image.at("source"), "") << image.dump();
 }
 
 } // namespace
