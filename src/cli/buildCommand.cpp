@@ -2,13 +2,18 @@
 #include "cli/commands.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
+#include "cli/pictureArgument.h"
 
 #include "base/cvNotificationCenter.h"
 #include "build/IROutputFiles.h"
 #include "build/razezuduedGenerator.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
+#include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
+#include "model/IRTargetStyle.h"
+#include "model/IRUserImageLayer.h"
+#include "picture/DKPicture.h"
 
 #include <atomic>
 #include <chrono>
@@ -71,6 +76,29 @@ void drawProgress(std::ostream& err, const razezuduedGenerator& generator) {
       << caption << "\x1b[K" << std::flush;
 }
 
+// What the user should know before the icons are made: a layer whose image is missing (its
+// icons are built without it), a bitmap too small for the largest size built.
+std::vector<std::string> layerWarnings(IRDocument& document, IRIconDescription& icon,
+                                       IRTargetDescription& target) {
+  std::vector<std::string> warnings;
+  const std::string where = "icon '" + icon.name() + "', target " + target.name() + ": ";
+  const int largest = pictureArgument::largestBuiltSide(target);
+  for (const auto& layer : target.allLayers()) {
+    const auto image = std::dynamic_pointer_cast<IRUserImageLayer>(layer);
+    if (!image || image->hidden())
+      continue;
+    const auto* record = document.imageStore.find(image->imageID());
+    const auto picture = record && *record ? (*record)->NSImage() : nullptr;
+    const std::string named = "layer '" + layer->name() + "'";
+    if (!picture || !picture->isValid())
+      warnings.push_back(where + named + " shows the image '" + image->imageID() +
+                         "', which the document does not hold; it is built without it");
+    else if (const auto soft = pictureArgument::softnessWarning(*picture, largest))
+      warnings.push_back(where + "the image of " + named + " " + *soft);
+  }
+  return warnings;
+}
+
 struct iconBuild {
   std::shared_ptr<IRIconDescription> icon;
   std::vector<std::shared_ptr<IRTargetDescription>> targets;
@@ -95,9 +123,14 @@ const CommandSpec kBuildCommand{
      {"--target", "TARGET",
       "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: every target of each icon",
       true},
+     {"--style", "STYLE",
+      "build the targets in this style (see 'sigilcraft templates'), leaving the document as it "
+      "is"},
      {"--no-compress", "", "keep PNG images as encoded, without the quantiser"},
+     {"--strict", "", "treat warnings (a missing image, a small bitmap) as errors: build nothing"},
      openAnywayOption()},
-    "Ctrl-C cancels after the target being built; what was made is still listed."};
+    "Ctrl-C cancels after the target being built; what was made is still listed and the exit "
+    "status is 130."};
 
 int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const ParsedCommand a(kBuildCommand, args, out, err);
@@ -127,6 +160,7 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   if (const auto reason = unwritableFolderReason(destination))
     return a.fail("cannot write into '" + destination.string() + "': " + *reason, 1);
   std::vector<iconBuild> builds;
+  std::vector<std::string> warnings;
   for (const auto& icon : icons) {
     iconBuild build{icon, {}, destination};
     if (icons.size() > 1) {
@@ -142,8 +176,24 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (a.values("--target").empty())
       build.targets = icon->allTargets();
+    for (const auto& target : build.targets) {
+      if (const auto styleID = a.value("--style")) {
+        const auto style = findStyle(*target, *styleID);
+        if (!style)
+          return a.fail(style.error().message);
+        document.selectTarget(target);
+        if ((*style)->ID() != target->lastSelectedStyleID())
+          document.selectStyle(**style);
+      }
+      for (const std::string& warning : layerWarnings(document, *icon, *target))
+        warnings.push_back(warning);
+    }
     builds.push_back(std::move(build));
   }
+  for (const std::string& warning : warnings)
+    a.warn(warning);
+  if (!warnings.empty() && a.has("--strict"))
+    return a.fail("nothing is built: --strict treats the warnings above as errors", 1);
 
   cvNotificationCenter centre;
   const auto collector = std::make_shared<messageCollector>();
@@ -202,5 +252,7 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "sigilcraft build: cancelled\n";
   for (const fs::path& item : created)
     out << item.string() << "\n";
+  if (interrupted.load())
+    return 130; // as shells report a command ended by Ctrl-C
   return anyErrors ? 1 : 0;
 }

@@ -9,7 +9,9 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -20,6 +22,21 @@ std::optional<long> parseSide(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > 16384)
     return std::nullopt;
   return value;
+}
+
+// The format a file name's extension asks for: "png", "tiff", empty for none, or nothing for
+// an extension naming a format not written here.
+std::optional<std::string> formatOfExtension(const std::string& file) {
+  std::string extension = std::filesystem::path(file).extension().string();
+  for (char& c : extension)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension.empty())
+    return std::string();
+  if (extension == ".png")
+    return "png";
+  if (extension == ".tif" || extension == ".tiff")
+    return "tiff";
+  return std::nullopt;
 }
 
 } // namespace
@@ -36,7 +53,8 @@ const CommandSpec kExportCommand{
      {"--size", "W[xH]", "pixel size (1 to 16384 a side); the height defaults to the width", false,
       true},
      {"--dpi", "D", "resolution (default 72)", false, false, {{1, 10000}}},
-     {"--format", "png|tiff", "the file format (default png)"},
+     {"--format", "png|tiff",
+      "the file format (default: the one the file name's extension names, else png)"},
      {"--no-compress", "", "PNG: skip the quantiser; TIFF: no LZW compression"},
      {"-o,--output", "FILE", "the file to write", false, true},
      openAnywayOption()}};
@@ -54,9 +72,17 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!width || !height)
     return a.fail("--size takes W or WxH, each 1 to 16384 (got '" + sizeText + "')");
   const long dpi = a.number("--dpi").value_or(72);
-  const std::string formatWord = a.value("--format").value_or("png");
-  if (formatWord != "png" && formatWord != "tiff")
-    return a.fail("unknown format '" + formatWord + "' (png, tiff)");
+  const std::string file = *a.value("--output");
+  const auto named = formatOfExtension(file);
+  const auto given = a.value("--format");
+  if (given && *given != "png" && *given != "tiff")
+    return a.fail("unknown format '" + *given + "' (png, tiff)");
+  if (!named && !given)
+    return a.fail("the extension of '" + file +
+                  "' names no format written here (.png, .tif, .tiff); --format chooses one");
+  if (given && named && !named->empty() && *named != *given)
+    return a.fail("--format " + *given + " contradicts the file name '" + file + "'");
+  const std::string formatWord = given ? *given : named->empty() ? "png" : *named;
 
   IRDocument document;
   document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
@@ -73,7 +99,6 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
                         {"height", std::to_string(*height)},
                         {"dpi", std::to_string(dpi)},
                         {"compress", !a.has("--no-compress")}});
-  const std::string file = *a.value("--output");
   document.showMessage = nullptr; // the real cause is told below instead
   if (const auto saved = IRBitmapExport::exportAsBitmapImage(document, file, pngQuantiser());
       !saved)

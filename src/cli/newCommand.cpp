@@ -3,7 +3,6 @@
 #include "cli/pictureArgument.h"
 
 #include "base/atomicReplace.h"
-#include "build/IRExportOptions.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -41,19 +40,11 @@ bool isReplaceable(const fs::path& item) {
 
 // The largest side in pixels that building any target of the document makes.
 int largestBuiltSide(IRDocument& document) {
-  std::int64_t side = 0;
+  int side = 0;
   for (const auto& icon : document.icons())
     for (const auto& target : icon->allTargets())
-      for (const DictionaryPtr& job : IRExportOptions::exportOptions(*target)) {
-        const Value elements = job ? job->value("elements") : Value();
-        if (!elements.isArray())
-          continue;
-        for (const DictionaryPtr& element : *elements.asArray())
-          if (element)
-            side = std::max({side, element->value("width").toInteger(0),
-                             element->value("height").toInteger(0)});
-      }
-  return int(std::min<std::int64_t>(side, 1 << 20));
+      side = std::max(side, pictureArgument::largestBuiltSide(*target));
+  return side;
 }
 
 // Fills the new document's shared texts and images into `package` (a path nothing else
@@ -136,12 +127,8 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
                              : ""),
                     1);
     }
-    const auto side = pictureArgument::largestBitmapSide(**picture);
-    if (side && *side * 2 < largest)
-      a.warn("the " + std::string(image.role) + " '" + *path + "' is " + std::to_string(*side) +
-             " pixels; icons up to " + std::to_string(largest) +
-             " pixels will look soft (at least " + std::to_string(largest / 2) +
-             " pixels look sharp)");
+    if (const auto soft = pictureArgument::softnessWarning(**picture, largest))
+      a.warn("the " + std::string(image.role) + " '" + *path + "' " + *soft);
   }
   if (const auto text = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *text);

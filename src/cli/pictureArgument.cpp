@@ -1,10 +1,12 @@
 #include "cli/pictureArgument.h"
 
 #include "base/readFile.h"
+#include "build/IRExportOptions.h"
 #include "codec/ImageCodec.h"
 #include "gfx/Bitmap.h"
 #include "model/IRDocument.h"
 #include "model/IRImageContainer.h"
+#include "model/IRTargetDescription.h"
 #include "picture/DKPicture.h"
 #include "picture/DKPictureRep.h"
 
@@ -126,6 +128,29 @@ std::optional<int> largestBitmapSide(const DKPicture& picture) {
     side = std::max({side, rep.pixelSize().width, rep.pixelSize().height});
   }
   return side > 0 ? std::optional<int>(side) : std::nullopt;
+}
+
+int largestBuiltSide(IRTargetDescription& target) {
+  std::int64_t side = 0;
+  for (const DictionaryPtr& job : IRExportOptions::exportOptions(target)) {
+    const Value elements = job ? job->value("elements") : Value();
+    if (!elements.isArray())
+      continue;
+    for (const DictionaryPtr& element : *elements.asArray())
+      if (element)
+        side = std::max(
+            {side, element->value("width").toInteger(0), element->value("height").toInteger(0)});
+  }
+  return int(std::clamp<std::int64_t>(side, 0, gfx::Bitmap::kMaxSide));
+}
+
+std::optional<std::string> softnessWarning(const DKPicture& picture, int largestSide) {
+  const auto side = largestBitmapSide(picture);
+  if (!side || *side * 2 >= largestSide)
+    return std::nullopt;
+  return "is " + std::to_string(*side) + " pixels; icons up to " + std::to_string(largestSide) +
+         " pixels will look soft (at least " + std::to_string((largestSide + 1) / 2) +
+         " pixels look sharp)";
 }
 
 Result<void> showAsSharedLogo(IRDocument& document, const fs::path& file) {

@@ -9,16 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -40,36 +34,6 @@ std::string encoded(int side, bool jpeg) {
       bitmap.setPixel(x, y, {200, 40, 40, 255});
   const auto bytes = jpeg ? gfx::encodeJPEG(bitmap).value() : gfx::encodePNG(bitmap).value();
   return {bytes.begin(), bytes.end()};
-}
-
-// Runs the real program with its arguments; `limitBytes` caps the size of any file it
-// writes (as a full disk would), `killAfter` kills it with SIGKILL after that long.
-int runProgram(const std::vector<std::string>& args, long limitBytes = -1,
-               std::chrono::microseconds killAfter = std::chrono::microseconds(-1)) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (limitBytes >= 0) {
-      const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      ::signal(SIGXFSZ, SIG_IGN); // writes past the limit fail with EFBIG instead
-    }
-    std::vector<char*> argv{const_cast<char*>(SIGILCRAFT_EXECUTABLE)};
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  if (killAfter.count() >= 0) {
-    std::this_thread::sleep_for(killAfter);
-    ::kill(child, SIGKILL);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 class NewCommand : public ::testing::Test {
