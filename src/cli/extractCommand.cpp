@@ -1,11 +1,13 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/diagnosticSummary.h"
 #include "cli/iconFileArgument.h"
 #include "cli/output.h"
 #include "iconfile/iconFileSummary.h"
 
 #include "codec/ImageCodec.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,8 +45,9 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string file = *line.argument(0);
   const std::string folder = *line.value("--output");
 
+  const diagnosticSummary problems;
   const auto reader = openIconFileArgument(line, file);
-  if (!reader)
+  if (!reader || !hasImages(line, file, *reader, problems))
     return 1;
   if (const auto reason = unwritableFolderReason(folder))
     return line.fail("cannot write into '" + folder + "': " + *reason, 1);
@@ -77,5 +80,5 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     out << path.string() << "\n";
   }
-  return status;
+  return std::max(status, damageStatus(line, file, problems));
 }

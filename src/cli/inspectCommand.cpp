@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/diagnosticSummary.h"
 #include "cli/iconFileArgument.h"
 #include "iconfile/iconFileSummary.h"
 
@@ -18,7 +19,8 @@ const CommandSpec kInspectCommand{
     "inspect",
     "List the images of an .icns or .ico file (--json for JSON)",
     "Lists the images of an icon file (.icns or .ico) in file order, one per line: identifier, "
-    "pixel size, stored encoding and resolution in dpi.",
+    "pixel size, stored encoding and resolution in dpi. A damaged file lists the images that "
+    "could be read, then says it is damaged (exit status 1).",
     {{"FILE", "the .icns or .ico file", true, "no file given"}},
     {{"--json", "", "print the same as a JSON array"}}};
 
@@ -28,8 +30,9 @@ int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return *status;
   const std::string file = *line.argument(0);
 
+  const diagnosticSummary problems;
   const auto reader = openIconFileArgument(line, file);
-  if (!reader)
+  if (!reader || !hasImages(line, file, *reader, problems))
     return 1;
   const std::vector<IconElementSummary> rows = summariseElements(*reader);
   if (line.has("--json")) {
@@ -47,11 +50,11 @@ int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std:
       array.push_back(std::move(row));
     }
     out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    return 0;
+    return damageStatus(line, file, problems);
   }
   for (const IconElementSummary& r : rows)
     out << padded(r.identifier, 6)
         << padded(std::to_string(r.width) + "x" + std::to_string(r.height), 11)
         << padded(r.encoding, 12) << r.dpi << "\n";
-  return 0;
+  return damageStatus(line, file, problems);
 }

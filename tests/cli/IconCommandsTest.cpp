@@ -159,3 +159,65 @@ TEST(ExtractCommand, EqualIdentifiersAndSizesGetANumericSuffix) {
 }
 
 } // namespace
+
+namespace {
+
+// A damaged file: what could be read is listed, then one line says the file is damaged (with
+// a count, never a line per damaged element), and the status is 1; a file that gives no image
+// at all says only that.
+TEST(IconCommands, DamagedFilesSayTheyAreDamagedInOneLine) {
+  TempFolder tmp;
+  const auto cut = [&](const std::string& source, std::size_t keep) {
+    const fs::path file = tmp.path() / ("cut-" + std::to_string(keep) + "-" + source);
+    auto bytes = readBytes(data(source));
+    bytes.resize(std::min(keep, bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file.string();
+  };
+  const struct {
+    std::string file;
+    std::vector<std::string> listed; // identifiers inspect lists; none: no image at all
+  } cases[] = {
+      {cut("png2icns.icns", 12410), {"is32", "il32", "ih32", "it32"}},
+      {cut("icotool-32bit.ico", 8090), {"16", "32"}},
+      {cut("png2icns.icns", 16), {}},
+      {cut("icotool-32bit.ico", 30), {}},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"inspect", "extract"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.file);
+      const fs::path folder = tmp.path() / "out";
+      fs::remove_all(folder);
+      std::vector<std::string> args{command, c.file};
+      if (std::string(command) == "extract")
+        args.insert(args.end(), {"-o", folder.string()});
+      const Outcome r = run(args);
+      EXPECT_EQ(r.status, 1);
+      const std::string head = "sigilcraft " + std::string(command) + ": '" + c.file + "' ";
+      const std::size_t lastLine = r.err.rfind('\n', r.err.size() - 2);
+      const std::string last = r.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+      EXPECT_EQ(last.rfind(c.listed.empty()
+                               ? head + "holds no image that can be read: it is damaged, "
+                               : head + "is damaged: ",
+                           0),
+                0u)
+          << r.err;
+      EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+      std::istringstream lines(r.out);
+      std::vector<std::string> listed;
+      for (std::string line; std::getline(lines, line);) {
+        if (std::string(command) == "extract") {
+          EXPECT_TRUE(fs::is_regular_file(line)) << line;
+        }
+        listed.push_back(std::string(command) == "inspect" ? line.substr(0, line.find(' ')) : line);
+      }
+      if (std::string(command) == "inspect")
+        EXPECT_EQ(listed, c.listed);
+      else
+        EXPECT_LE(listed.size(), c.listed.size()) << "an image that cannot be decoded is skipped";
+    }
+  }
+}
+
+} // namespace
