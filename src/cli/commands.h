@@ -15,6 +15,7 @@ int templatesCommand(const std::vector<std::string>& args, std::ostream& out, st
 int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int extractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int editCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -25,6 +26,7 @@ extern const CommandSpec kTemplatesCommand;
 extern const CommandSpec kInspectCommand;
 extern const CommandSpec kExtractCommand;
 extern const CommandSpec kNewCommand;
+extern const CommandSpec kEditCommand;
 extern const CommandSpec kInfoCommand;
 extern const CommandSpec kBuildCommand;
 extern const CommandSpec kExportCommand;

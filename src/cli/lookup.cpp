@@ -3,6 +3,7 @@
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
 
 #include <algorithm>
@@ -113,6 +114,21 @@ Result<std::shared_ptr<IRTargetDescription>> findTarget(IRIconDescription& icon,
   return Error{ErrorCode::NotFound, kWhere,
                "the icon '" + icon.name() + "' has no target '" + text +
                    "'; its targets: " + joined(targets)};
+}
+
+Result<std::shared_ptr<IRTargetLayer>> findLayer(IRTargetDescription& target,
+                                                 const std::string& text) {
+  const auto keysOf = [](const IRTargetLayer& layer) {
+    return std::vector<std::string>{layer.value("ID").toString(""), layer.name()};
+  };
+  if (auto layer = firstNamed(target.allLayers(), text, keysOf))
+    return layer;
+  std::vector<std::string> layers;
+  for (const auto& layer : target.allLayers())
+    layers.push_back("'" + layer->name() + "' (" + layer->value("ID").toString("") + ")");
+  return Error{ErrorCode::NotFound, kWhere,
+               "the " + target.name() + " target has no layer '" + text +
+                   "'; its layers: " + (layers.empty() ? std::string("none") : joined(layers))};
 }
 
 Result<std::shared_ptr<IRTargetStyle>> findStyle(IRTargetDescription& target,

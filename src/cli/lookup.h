@@ -10,6 +10,7 @@
 class IRDocument;
 class IRIconDescription;
 class IRTargetDescription;
+class IRTargetLayer;
 class IRTargetStyle;
 
 // Finds what a user names on the command line, in any letter case: icons by name ("My App"),
@@ -21,6 +22,9 @@ Result<std::shared_ptr<IRIconDescription>> findIcon(const IRDocument& document,
                                                     const std::string& text);
 Result<std::shared_ptr<IRTargetDescription>> findTarget(IRIconDescription& icon,
                                                         const std::string& text);
+// A layer by ID or name.
+Result<std::shared_ptr<IRTargetLayer>> findLayer(IRTargetDescription& target,
+                                                 const std::string& text);
 Result<std::shared_ptr<IRTargetStyle>> findStyle(IRTargetDescription& target,
                                                  const std::string& text);
 

@@ -11,8 +11,8 @@ const std::vector<CommandEntry>& allCommands() {
       {kTemplatesCommand, templatesCommand}, {kRenderCommand, renderCommand},
       {kGalleryCommand, galleryCommand},     {kBuildCommand, buildCommand},
       {kExportCommand, exportCommand},       {kNewCommand, newCommand},
-      {kInfoCommand, infoCommand},           {kInspectCommand, inspectCommand},
-      {kExtractCommand, extractCommand}};
+      {kEditCommand, editCommand},           {kInfoCommand, infoCommand},
+      {kInspectCommand, inspectCommand},     {kExtractCommand, extractCommand}};
   return commands;
 }
 
