@@ -27,6 +27,12 @@ std::string safeName(const std::string& identifier) {
   return out;
 }
 
+// The one-bit images of old .icns files (black and white, mask after the bits). They are
+// not decoded here, and shown as colours they would be garbage.
+bool isOneBitICNSType(const std::string& id) {
+  return id == "ICON" || id == "ICN#" || id == "icm#" || id == "ics#" || id == "ich#";
+}
+
 } // namespace
 
 const CommandSpec kExtractCommand{
@@ -34,7 +40,8 @@ const CommandSpec kExtractCommand{
     "Write every image of an .icns or .ico file as PNG (-o DIR)",
     "Decodes every image of an icon file (.icns or .ico) and writes it to DIR as a PNG named "
     "<identifier>-<width>x<height>.png (with -2, -3 ... when two images share identifier and "
-    "size). DIR is created when missing.",
+    "size). DIR is created when missing. The old one-bit images (ICN#, ics# and their kin) "
+    "are left out with a note.",
     {{"FILE", "the .icns or .ico file", true, "no file given"}},
     {{"-o,--output", "DIR", "where to write the PNG files", false, true}}};
 
@@ -54,11 +61,18 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
   int status = 0;
   std::map<std::string, int> used;
+  int extracted = 0;
   for (const IconElementPtr& element : reader->elements) {
-    const IconPicturePtr picture = IconIO::pictureValue(*element);
     const std::string id = element->identifierText();
+    if (isOneBitICNSType(id)) {
+      err << "sigilcraft extract: note: \"" << id
+          << "\" is an old black-and-white image with its mask; it is left out\n";
+      continue;
+    }
+    const IconPicturePtr picture = IconIO::pictureValue(*element);
     if (!picture) {
-      err << "sigilcraft extract: the image \"" << id << "\" cannot be decoded; skipped\n";
+      err << "sigilcraft extract: the image \"" << safeName(id)
+          << "\" cannot be decoded; skipped\n";
       status = 1;
       continue;
     }
@@ -79,6 +93,9 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
       continue;
     }
     out << path.string() << "\n";
+    ++extracted;
   }
+  if (extracted == 0 && status == 0)
+    return line.fail("'" + file + "' holds no image that can be extracted", 1);
   return std::max(status, damageStatus(line, file, problems));
 }

@@ -221,3 +221,53 @@ TEST(IconCommands, DamagedFilesSayTheyAreDamagedInOneLine) {
 }
 
 } // namespace
+
+namespace {
+
+// One element of an .icns file: type, big-endian length, data.
+std::string icnsElement(const std::string& type, const std::string& data) {
+  const std::uint32_t n = std::uint32_t(8 + data.size());
+  const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+  return type + std::string(length, 4) + data;
+}
+
+std::string icnsFile(const std::string& elements) {
+  return icnsElement("icns", elements);
+}
+
+// The old one-bit images (bits, then mask) are left out with a note instead of being shown as
+// coloured stripes.
+TEST(ExtractCommand, OneBitImagesAreLeftOutWithANote) {
+  TempFolder tmp;
+  std::string bits(128, '\0'), bits16(32, '\0');
+  for (int y = 8; y < 24; ++y)
+    bits[std::size_t(y * 4 + 1)] = bits[std::size_t(y * 4 + 2)] = char(0xFF);
+  const std::string oneBit =
+      icnsElement("ICN#", bits + bits) + icnsElement("ics#", bits16 + bits16);
+  auto bitmap = gfx::Bitmap::create(32, 32).value();
+  const auto png = gfx::encodePNG(bitmap).value();
+  const std::string withPNG = oneBit + icnsElement("ic11", std::string(png.begin(), png.end()));
+
+  const fs::path mixed = tmp.path() / "mixed.icns", old = tmp.path() / "old.icns";
+  std::ofstream(mixed, std::ios::binary) << icnsFile(withPNG);
+  std::ofstream(old, std::ios::binary) << icnsFile(oneBit);
+  const std::string notes =
+      "sigilcraft extract: note: \"ICN#\" is an old black-and-white image with its mask; it is "
+      "left out\n"
+      "sigilcraft extract: note: \"ics#\" is an old black-and-white image with its mask; it is "
+      "left out\n";
+
+  const fs::path out = tmp.path() / "out";
+  const Outcome r = run({"extract", mixed.string(), "-o", out.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, notes);
+  EXPECT_EQ(r.out, (out / "ic11-32x32.png").string() + "\n");
+
+  const Outcome none = run({"extract", old.string(), "-o", out.string()});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, notes + "sigilcraft extract: '" + old.string() +
+                          "' holds no image that can be extracted\n");
+  EXPECT_EQ(none.out, "");
+}
+
+} // namespace
