@@ -30,6 +30,12 @@ inline Outcome run(const std::vector<std::string>& args) {
 // stderr nowhere; `limitBytes` caps the size of every file it writes, as a full disk would.
 inline pid_t startProgram(const std::vector<std::string>& args, long limitBytes = -1,
                           const std::string& stdoutFile = "/dev/null") {
+  // Everything the child needs is made before fork: a child of a threaded process may only
+  // make async-signal-safe calls.
+  std::vector<char*> argv{const_cast<char*>(SIGILCRAFT_EXECUTABLE)};
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     const int out = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -41,10 +47,6 @@ inline pid_t startProgram(const std::vector<std::string>& args, long limitBytes 
       ::setrlimit(RLIMIT_FSIZE, &limit);
       ::signal(SIGXFSZ, SIG_IGN); // writes past the limit fail with EFBIG instead
     }
-    std::vector<char*> argv{const_cast<char*>(SIGILCRAFT_EXECUTABLE)};
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
