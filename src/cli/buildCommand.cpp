@@ -1,5 +1,6 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/layerWarnings.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
 #include "cli/pictureArgument.h"
@@ -9,11 +10,8 @@
 #include "build/razezuduedGenerator.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
-#include "model/IRImageContainer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
-#include "model/IRUserImageLayer.h"
-#include "picture/DKPicture.h"
 
 #include <atomic>
 #include <chrono>
@@ -74,29 +72,6 @@ void drawProgress(std::ostream& err, const razezuduedGenerator& generator) {
   err << "\r[" << std::string(std::size_t(filled), '#')
       << std::string(std::size_t(kBarWidth - filled), ' ') << "] " << done << "/" << total << " "
       << caption << "\x1b[K" << std::flush;
-}
-
-// What the user should know before the icons are made: a layer whose image is missing (its
-// icons are built without it), a bitmap too small for the largest size built.
-std::vector<std::string> layerWarnings(IRDocument& document, IRIconDescription& icon,
-                                       IRTargetDescription& target) {
-  std::vector<std::string> warnings;
-  const std::string where = "icon '" + icon.name() + "', target " + target.name() + ": ";
-  const int largest = pictureArgument::largestBuiltSide(target);
-  for (const auto& layer : target.allLayers()) {
-    const auto image = std::dynamic_pointer_cast<IRUserImageLayer>(layer);
-    if (!image || image->hidden())
-      continue;
-    const auto* record = document.imageStore.find(image->imageID());
-    const auto picture = record && *record ? (*record)->NSImage() : nullptr;
-    const std::string named = "layer '" + layer->name() + "'";
-    if (!picture || !picture->isValid())
-      warnings.push_back(where + named + " shows the image '" + image->imageID() +
-                         "', which the document does not hold; it is built without it");
-    else if (const auto soft = pictureArgument::softnessWarning(*picture, largest))
-      warnings.push_back(where + "the image of " + named + " " + *soft);
-  }
-  return warnings;
 }
 
 struct iconBuild {
@@ -185,7 +160,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         if ((*style)->ID() != target->lastSelectedStyleID())
           document.selectStyle(**style);
       }
-      for (const std::string& warning : layerWarnings(document, *icon, *target))
+      for (const std::string& warning :
+           layerWarnings(document, *icon, *target, pictureArgument::largestBuiltSide(*target)))
         warnings.push_back(warning);
     }
     builds.push_back(std::move(build));

@@ -1,5 +1,6 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/layerWarnings.h"
 #include "cli/lookup.h"
 
 #include "build/IRBitmapExport.h"
@@ -9,6 +10,7 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -92,6 +94,10 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                                         *a.value("--target"), a.value("--style"));
       !problem.empty())
     return a.fail(problem);
+  for (const std::string& warning :
+       layerWarnings(document, *document.currentIcon(), *document.currentTarget(),
+                     int(std::max(*width, *height))))
+    a.warn(warning);
 
   document.exportBitmapSettings =
       Dictionary::make({{"format", formatWord == "png" ? "public.png" : "public.tiff"},

@@ -27,15 +27,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// While a document opens, the reader's lines about why it cannot open at all stay out of the
-// diagnostics: the command tells the user the same reason itself.
+// While a document opens, the reader's lines about why it cannot open at all, or about an
+// image file it cannot read, stay out of the diagnostics: the commands tell the user the same
+// themselves (the reason it cannot open; a warning naming the layer whose image is missing,
+// "present": false in info).
 class OpenFailureSink : public diag::Sink {
 public:
   OpenFailureSink() : mPrevious(diag::setSink(this)) {}
   ~OpenFailureSink() override { diag::setSink(mPrevious); }
   void write(std::string_view line) override {
     static constexpr std::string_view kPrefix = "IRDocumentStorage.openFile file ";
-    if (line.substr(0, kPrefix.size()) == kPrefix)
+    static constexpr std::string_view kImage =
+        "IRDocumentStorage.openFile unable to read the image";
+    if (line.substr(0, kPrefix.size()) == kPrefix || line.substr(0, kImage.size()) == kImage)
       return;
     if (mPrevious)
       mPrevious->write(line);

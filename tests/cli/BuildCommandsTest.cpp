@@ -29,8 +29,8 @@ protected:
   fs::path folder;
 };
 
-// A layer whose image is missing builds a transparent icon: the build says so per target, and
-// --strict builds nothing.
+// A layer whose image is missing builds a transparent icon: build and export say so per
+// target, and build --strict builds nothing.
 TEST_F(BuildCommands, AMissingImageIsAWarningAndStrictBuildsNothing) {
   const std::string noLogo = (folder / "NoLogo.sigilcraft").string();
   const std::string removed = (folder / "Removed.sigilcraft").string();
@@ -45,7 +45,7 @@ TEST_F(BuildCommands, AMissingImageIsAWarningAndStrictBuildsNothing) {
     EXPECT_EQ(built.status, 0);
     const std::string warning = "sigilcraft build: warning: icon 'My App', target ";
     const std::string missing = ": layer 'Shared logo' shows the image 'sharedLogo', which the "
-                                "document does not hold; it is built without it\n";
+                                "document does not hold; it is drawn without it\n";
     EXPECT_EQ(built.err, warning + "macOS" + missing + warning + "Windows" + missing);
     EXPECT_EQ(built.out, (out / "macOS App icon.icns").string() + "\n" +
                              (out / "Windows App icon.ico").string() + "\n");
@@ -58,6 +58,11 @@ TEST_F(BuildCommands, AMissingImageIsAWarningAndStrictBuildsNothing) {
                               "above as errors\n");
     EXPECT_EQ(strict.out, "");
     EXPECT_TRUE(fs::is_empty(out));
+
+    const Outcome exported = run({"export", doc, "--icon", "application", "--target", "MACO",
+                                  "--size", "64", "-o", (folder / "one.png").string()});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.err, "sigilcraft export: warning: icon 'My App', target macOS" + missing);
   }
   const Outcome whole =
       run({"build", kDemo, "--target", "MACO", "--strict", "-o", (folder / "whole").string()});
