@@ -103,8 +103,10 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   const bool exists = fs::exists(fs::symlink_status(file, ec));
   if (exists && !a.has("--force"))
     return a.fail("'" + file.string() + "' already exists (--force replaces it)", 1);
+  if (exists && fs::is_symlink(fs::symlink_status(file, ec)))
+    return a.fail("'" + file.string() + "' is a symbolic link; it is left alone", 1);
   if (exists && !isReplaceable(file))
-    return a.fail("'" + file.string() + "' is neither a document nor a file; it is left alone", 1);
+    return a.fail("'" + file.string() + "' is a folder but no document; it is left alone", 1);
   for (const char* option : {"--label", "--filetype"})
     if (const auto text = a.value(option); text && !plist::canHoldText(*text))
       return a.fail(std::string(option) +

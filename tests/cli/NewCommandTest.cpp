@@ -116,6 +116,29 @@ TEST_F(NewCommand, AnImageThatIsNoPictureIsRefusedAndNothingIsLost) {
   }
 }
 
+// --force replaces a document or a file, never a folder of something else or what a link
+// points at.
+TEST_F(NewCommand, ForceLeavesFoldersAndLinksThatAreNoDocumentAlone) {
+  const fs::path folderOfPhotos = documents / "Photos.sigilcraft";
+  fs::create_directory(folderOfPhotos);
+  writeBytes(folderOfPhotos / "holiday.jpg", "photo");
+  const fs::path link = documents / "Link.sigilcraft";
+  fs::create_directory_symlink(folderOfPhotos, link);
+  const struct {
+    fs::path target;
+    std::string reason;
+  } cases[] = {{folderOfPhotos, "is a folder but no document"}, {link, "is a symbolic link"}};
+  for (const auto& c : cases) {
+    const Outcome r = run({"new", c.target.string(), "--force"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "sigilcraft new: '" + c.target.string() + "' " + c.reason + "; it is left alone\n");
+  }
+  EXPECT_EQ(readText(folderOfPhotos / "holiday.jpg"), "photo");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Link.sigilcraft", "Photos.sigilcraft"}));
+}
+
 TEST_F(NewCommand, AFileThatIsNoPictureIsTakenAsItsPreviewOnlyWhenAsked) {
   writeBytes(images / "notes.txt", "Release notes\nline two\n");
   const Outcome made =
