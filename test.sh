@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Set-up and the whole test suite: installs what is missing, builds with warnings as
-# errors, runs every test, then runs the core tests once more under ASan + UBSan (clang).
+# errors (the editor included), runs every test (the editor's on the offscreen platform and
+# once end to end in a virtual X server), then runs the core tests once more under ASan +
+# UBSan (clang), in a build without the editor.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/deps.sh
@@ -17,12 +19,13 @@ echo "== artwork"
 python3 tools/artwork_check.py
 
 echo "== build (g++, warnings are errors)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGIL_WERROR=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSIGIL_WERROR=ON \
+  -DSIGIL_BUILD_UI=ON
 cmake --build build/test -j "$jobs"
 
 echo "== build (clang, ASan + UBSan)"
 CC=clang CXX=clang++ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DSIGIL_WERROR=ON -DSIGIL_SANITIZE=ON -DSIGIL_BUILD_BENCH=OFF
+  -DSIGIL_WERROR=ON -DSIGIL_SANITIZE=ON -DSIGIL_BUILD_BENCH=OFF -DSIGIL_BUILD_UI=OFF
 cmake --build build/asan -j "$jobs"
 
 echo "== core tests under ASan + UBSan"

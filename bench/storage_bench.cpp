@@ -33,11 +33,11 @@ fs::path exampleDocument() {
   if (!fs::exists(made)) {
     IRDocument document;
     document.newFile();
-    IRDocumentStorage::save(document, made, true);
+    (void)IRDocumentStorage::save(document, made, true);
     const fs::path logo = fs::path(SIGIL_SOURCE_DIR) / "resources/examples/logo.svg";
     if (fs::exists(logo))
       IRDocumentStorage::chooseImageFile(document, "sharedLogo", logo, nullptr);
-    IRDocumentStorage::save(document, made, false);
+    (void)IRDocumentStorage::save(document, made, false);
   }
   return made;
 }
@@ -59,7 +59,10 @@ void BM_SaveDocument(benchmark::State& state) {
     state.SkipWithError("the example document did not open");
     return;
   }
-  IRDocumentStorage::save(document, copy, true);
+  if (!IRDocumentStorage::save(document, copy, true)) {
+    state.SkipWithError("the document could not be saved");
+    return;
+  }
   for (auto _ : state)
     benchmark::DoNotOptimize(IRDocumentStorage::save(document, copy, false));
 }

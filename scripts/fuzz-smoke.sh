@@ -12,7 +12,8 @@ seconds="${FUZZ_SECONDS:-20}"
 
 echo "== fuzz smoke: configure and build (clang) in $build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-  -DSIGIL_BUILD_FUZZ=ON -DSIGIL_BUILD_TESTS=OFF -DSIGIL_BUILD_BENCH=OFF >/dev/null
+  -DSIGIL_BUILD_FUZZ=ON -DSIGIL_BUILD_TESTS=OFF -DSIGIL_BUILD_BENCH=OFF -DSIGIL_BUILD_UI=OFF \
+  >/dev/null
 
 # target name and its seed folders (libFuzzer reads them recursively and never writes to them)
 declare -A seeds=(

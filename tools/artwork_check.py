@@ -4,9 +4,14 @@
 Every picture the templates, the editor and the user interface name must exist as
 resources/artwork/NAME.svg (names are case-sensitive), parse as XML, be an <svg> element
 with viewBox "0 0 1024 1024" (and width/height of 1024 when given), and be self-contained:
-every url(#id) and href="#id" resolves inside the file, nothing is loaded from outside, and
-no <text> or <script> is used (fonts differ between machines; builds must look the same
-everywhere). The example logo under resources/examples/ is held to the same rules.
+every url(#id) and href="#id" resolves inside the file and names one element only (an ID
+used twice makes a reference ambiguous), nothing is loaded from outside, and no <text> or
+<script> is used (fonts differ between machines; builds must look the same everywhere). The
+example logo under resources/examples/ is held to the same rules.
+
+Every fixed artwork the templates draw, and every mask, also has a drawing for 16 and for 32
+pixels (resources/artwork/16/NAME.svg, resources/artwork/32/NAME.svg) with a view box and a
+size of that many pixels, whose coordinates all lie on the pixel grid (whole or half pixels).
 
 Usage:
   python3 tools/artwork_check.py [--root REPO]   check the tree (default: this script's repo)
@@ -38,11 +43,22 @@ REQUIRED = [
     "iOSIconGrid", "NSImageNameNetwork",
 ]
 EXAMPLES = ["logo"]
+# Pictures with drawings made for the pixel grid of small sizes.
+SMALL = [
+    "fldr", "ofld", "Win10Folder", "Win10FolderOverlay", "Win10FlatFolder", "Win7Folder",
+    "Win7FolderOverlay", "flpy", "hdsk", "rmov", "macUSBStickWhite", "macSDCard", "Win10ExtHDD",
+    "Win10SDCard", "Win10USB", "Win10FloppyDisk", "docu", "macSquareDocument", "win10BlankDoc",
+    "plug", "macOSFolderMask", "macOSDMGMask", "macSquareDocumentMask", "macOSdocMask",
+]
+SMALL_SIDES = (16, 32)
 
 SVG_NS = "http://www.w3.org/2000/svg"
 XLINK_HREF = "{http://www.w3.org/1999/xlink}href"
 SIDE = 1024.0
 URL_RE = re.compile(r"url\(\s*['\"]?([^)'\"]*)['\"]?\s*\)")
+NUMBER_RE = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+# Attributes that place geometry; on a small drawing their numbers lie on the pixel grid.
+GRID_ATTRS = ("d", "x", "y", "width", "height", "x1", "y1", "x2", "y2", "cx", "cy", "r", "points")
 
 
 def numbers(text):
@@ -59,8 +75,9 @@ def length(text):
     return float(m.group(1)) if m else None
 
 
-def check_svg(path):
-    """Returns the list of problems of one SVG file (empty when it is fine)."""
+def check_svg(path, side=SIDE):
+    """Returns the list of problems of one SVG file (empty when it is fine). A side other than
+    1024 is a drawing for that pixel size, whose geometry must lie on the pixel grid."""
     problems = []
     try:
         root = ET.parse(path).getroot()
@@ -74,14 +91,21 @@ def check_svg(path):
     view_box = root.get("viewBox")
     if view_box is None:
         problems.append("has no viewBox")
-    elif numbers(view_box) != [0.0, 0.0, SIDE, SIDE]:
-        problems.append(f"viewBox is {view_box!r}, not '0 0 1024 1024'")
+    elif numbers(view_box) != [0.0, 0.0, side, side]:
+        problems.append(f"viewBox is {view_box!r}, not '0 0 {side:g} {side:g}'")
     for attr in ("width", "height"):
         value = root.get(attr)
-        if value is not None and length(value) != SIDE:
-            problems.append(f"{attr} is {value!r}, not 1024")
+        if value is not None and length(value) != side:
+            problems.append(f"{attr} is {value!r}, not {side:g}")
+    if side != SIDE:
+        problems.extend(off_grid(root))
 
-    ids = {el.get("id") for el in root.iter() if el.get("id")}
+    ids = set()
+    for el in root.iter():
+        if el.get("id") in ids:
+            problems.append(f"uses the id {el.get('id')!r} twice")
+        elif el.get("id"):
+            ids.add(el.get("id"))
     for el in root.iter():
         local = el.tag.rsplit("}", 1)[-1]
         if local in ("text", "tspan", "textPath", "script", "foreignObject"):
@@ -101,11 +125,27 @@ def check_svg(path):
     return problems
 
 
+def off_grid(root):
+    """Geometry of a small drawing that leaves the grid of whole and half pixels (gradient
+    end points may lie anywhere)."""
+    for el in root.iter():
+        local = el.tag.rsplit("}", 1)[-1]
+        if local in ("svg", "linearGradient", "radialGradient", "stop"):
+            continue
+        for attr in GRID_ATTRS:
+            for token in NUMBER_RE.findall(el.get(attr) or ""):
+                if float(token) * 2 != round(float(token) * 2):
+                    return [f"<{local}> {attr} leaves the pixel grid at {token}"]
+    return []
+
+
 def check_tree(root):
     """Checks every required picture under root; returns (passed, failures)."""
     failures = []
     passed = 0
-    for folder, names in (("resources/artwork", REQUIRED), ("resources/examples", EXAMPLES)):
+    folders = [("resources/artwork", REQUIRED, SIDE), ("resources/examples", EXAMPLES, SIDE)]
+    folders += [(f"resources/artwork/{n}", SMALL, float(n)) for n in SMALL_SIDES]
+    for folder, names, side in folders:
         directory = os.path.join(root, folder)
         try:
             present = set(os.listdir(directory))  # exact names, also on case-folding file systems
@@ -116,7 +156,7 @@ def check_tree(root):
             if f"{name}.svg" not in present:
                 failures.append(f"{rel}: missing")
                 continue
-            problems = check_svg(os.path.join(directory, f"{name}.svg"))
+            problems = check_svg(os.path.join(directory, f"{name}.svg"), side)
             if problems:
                 failures.extend(f"{rel}: {p}" for p in problems)
             else:
@@ -145,6 +185,22 @@ BROKEN = {
     "refers outside the file": ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024">'
                                 '<image href="photo.png" width="1" height="1"/></svg>'),
     "uses <text>": '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024"><text>A</text></svg>',
+    "uses the id 'face' twice": ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024">'
+                                 '<defs><linearGradient id="face"/></defs>'
+                                 '<path id="face" d="M0,0H1V1Z" fill="url(#face)"/></svg>'),
+}
+
+
+def good_small(n):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{n}" height="{n}" viewBox="0 0 {n} {n}">'
+            f'<path d="M1,2h3v1h-3zM0.5,0.5H{n - 0.5}" fill="#000"/></svg>')
+
+
+BROKEN_SMALL = {
+    "not '0 0 16 16'": '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1024 1024"/>',
+    "width is": '<svg xmlns="http://www.w3.org/2000/svg" width="32" viewBox="0 0 16 16"/>',
+    "leaves the pixel grid at 2.25": ('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">'
+                                      '<path d="M1,2.25h3v1h-3z"/></svg>'),
 }
 
 
@@ -152,32 +208,43 @@ def self_test():
     """Builds a good tree, then breaks one picture at a time; every break must be reported."""
     ok = True
     with tempfile.TemporaryDirectory() as tmp:
-        for folder, names in (("resources/artwork", REQUIRED), ("resources/examples", EXAMPLES)):
+        folders = [("resources/artwork", REQUIRED, GOOD), ("resources/examples", EXAMPLES, GOOD)]
+        folders += [(f"resources/artwork/{n}", SMALL, good_small(n)) for n in SMALL_SIDES]
+        for folder, names, text in folders:
             os.makedirs(os.path.join(tmp, folder))
             for name in names:
                 with open(os.path.join(tmp, folder, f"{name}.svg"), "w") as fh:
-                    fh.write(GOOD)
-        total = len(REQUIRED) + len(EXAMPLES)
+                    fh.write(text)
+        total = len(REQUIRED) + len(EXAMPLES) + len(SMALL) * len(SMALL_SIDES)
         passed, failures = check_tree(tmp)
         if (passed, failures) != (total, []):
             print(f"self-test: a good tree gave {passed} passed and {failures}")
             ok = False
-        victim = os.path.join(tmp, "resources/artwork/fldr.svg")
-        for expected, text in BROKEN.items():
-            with open(victim, "w") as fh:
-                fh.write(text)
-            passed, failures = check_tree(tmp)
-            if passed != total - 1 or len(failures) != 1 or expected not in failures[0] \
-                    or not failures[0].startswith("resources/artwork/fldr.svg:"):
-                print(f"self-test: breaking fldr.svg ({expected}) gave {passed} passed and {failures}")
-                ok = False
-        os.remove(victim)
-        # The lower-case placeholder must not stand in for the upper-case one, or the reverse.
+        for victim, broken in (("resources/artwork/fldr.svg", BROKEN),
+                               ("resources/artwork/16/fldr.svg", BROKEN_SMALL)):
+            path = os.path.join(tmp, victim)
+            with open(path) as fh:
+                original = fh.read()
+            for expected, text in broken.items():
+                with open(path, "w") as fh:
+                    fh.write(text)
+                passed, failures = check_tree(tmp)
+                if passed != total - 1 or len(failures) != 1 or expected not in failures[0] \
+                        or not failures[0].startswith(victim + ":"):
+                    print(f"self-test: breaking {victim} ({expected}) gave {passed} passed and {failures}")
+                    ok = False
+            with open(path, "w") as fh:
+                fh.write(original)
+        # The lower-case placeholder must not stand in for the upper-case one, or the reverse;
+        # a small drawing does not stand in for the full one.
+        os.remove(os.path.join(tmp, "resources/artwork/fldr.svg"))
         os.remove(os.path.join(tmp, "resources/artwork/UNFS.svg"))
+        os.remove(os.path.join(tmp, "resources/artwork/32/macOSdocMask.svg"))
         passed, failures = check_tree(tmp)
-        expected = ["resources/artwork/fldr.svg: missing", "resources/artwork/UNFS.svg: missing"]
-        if passed != total - 2 or sorted(failures) != sorted(expected):
-            print(f"self-test: two missing pictures gave {passed} passed and {failures}")
+        expected = ["resources/artwork/fldr.svg: missing", "resources/artwork/UNFS.svg: missing",
+                    "resources/artwork/32/macOSdocMask.svg: missing"]
+        if passed != total - 3 or sorted(failures) != sorted(expected):
+            print(f"self-test: three missing pictures gave {passed} passed and {failures}")
             ok = False
     print("self-test passed" if ok else "self-test FAILED")
     return 0 if ok else 1

@@ -26,6 +26,8 @@ const char* errorCodeName(ErrorCode code) {
     return "Invalid";
   case ErrorCode::DrawingFailed:
     return "DrawingFailed";
+  case ErrorCode::Cancelled:
+    return "Cancelled";
   }
   return "Unknown";
 }

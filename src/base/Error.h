@@ -22,6 +22,7 @@ enum class ErrorCode : int {
   NotFound = 9,       // a file, record or resource that is not there
   Invalid = 10,       // a name or value that may not be used (not a plain file name, ...)
   DrawingFailed = 11, // the drawing library failed while drawing
+  Cancelled = 12,     // the user declined (Cancel in a save panel): nothing to report
 };
 
 const char* errorCodeName(ErrorCode code);

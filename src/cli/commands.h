@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Each sub-command takes its arguments (after the sub-command's name) and the two streams,
@@ -48,3 +49,6 @@ bool openDocumentArgument(IRDocument& document, const std::string& path, bool op
 
 // The whole command line: dispatches to the sub-commands.
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Whether a first argument is one of the commands (or a help or version option) rather than a
+// file for the editor.
+bool isCommandLineCommand(std::string_view word);

@@ -25,8 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStyleSize = 256;
+constexpr int kSmallSizes[] = {16, 32, 64};
 const RGBAColor kCaptionColor = RGBAColor::fromBytes(0x4C, 0x4C, 0x4C);
 const RGBAColor kSheetColor = RGBAColor::fromBytes(0xF4, 0xF4, 0xF4);
+const RGBAColor kLightBackground = RGBAColor::fromBytes(0xFF, 0xFF, 0xFF);
+const RGBAColor kDarkBackground = RGBAColor::fromBytes(0x1E, 0x1E, 0x1E);
 
 struct Rendered {
   std::string caption1, caption2;
@@ -58,6 +61,35 @@ Result<gfx::Bitmap> contactSheet(const std::vector<Rendered>& cells, int cellWid
   return sheet->snapshot();
 }
 
+// One style at the small sizes: its 16, 32 and 64 pixel icons side by side, as they are, on a
+// light and on a dark strip; below, the 16 and 32 pixel icons enlarged to 64 (each pixel a
+// block), on the same two backgrounds.
+Result<gfx::Bitmap> smallSizesCell(const std::vector<gfx::Bitmap>& icons) {
+  constexpr int kGap = 8, kStrip = 150, kRow = 76;
+  auto cell = gfx::Graphics::create(2 * kStrip, 2 * kRow);
+  if (!cell)
+    return cell.error();
+  const auto place = [&cell](const gfx::Bitmap& b, double x, double top, double side) {
+    cell->drawImage(b, {x, cell->height() - (top + side), side, side});
+  };
+  for (int strip = 0; strip < 2; ++strip) {
+    const double left = strip * kStrip;
+    cell->fillRect({left, 0, double(kStrip), double(cell->height())},
+                   strip == 0 ? kLightBackground : kDarkBackground);
+    double x = left + 6;
+    for (const gfx::Bitmap& icon : icons) {
+      place(icon, x, 6 + 64 - icon.height(), icon.height());
+      x += icon.width() + kGap;
+    }
+    cell->saveState();
+    cell->setInterpolationQuality(gfx::InterpolationQuality::None);
+    place(icons[0], left + 6, kRow + 6, 64);
+    place(icons[1], left + 6 + 64 + kGap, kRow + 6, 64);
+    cell->restoreState();
+  }
+  return cell->snapshot();
+}
+
 std::optional<gfx::Bitmap> pictureAt(const DKPicture& picture, int size) {
   auto g = gfx::Graphics::create(size, size);
   if (!g)
@@ -76,8 +108,10 @@ const CommandSpec kGalleryCommand{
     "Render every built-in style and the artwork into a folder of PNGs",
     "Renders every built-in style of every icon kind and target at 256 pixels into DIR, one PNG "
     "per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every artwork "
-    "picture at 256 and 32 pixels with its name) and gallery.png (all styles with captions). "
-    "The logo defaults to the example logo.",
+    "picture at 256 and 32 pixels with its name), gallery.png (all styles with captions) and "
+    "small.png (every style at 16, 32 and 64 pixels on a light and a dark background, and its "
+    "16 and 32 pixel icons enlarged so that each pixel shows). The logo defaults to the "
+    "example logo.",
     {{"DOC", "the document; without it, a new one made from the built-in templates", false}},
     {{"--logo", "IMAGE", "the shared logo image"},
      {"--label", "TEXT", "the shared label text"},
@@ -106,7 +140,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
   if (const auto label = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *label);
-  std::vector<Rendered> styles;
+  std::vector<Rendered> styles, smallSizes;
   int written = 0;
   for (const auto& icon : document.icons()) {
     for (const auto& target : icon->allTargets()) {
@@ -116,22 +150,36 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
             std::make_shared<IRTargetDescription>(IRKeys::clone(target->dictionaryValue()), false);
         wearer->setParent(icon);
         wearer->applyStyle(*style);
-        auto options =
-            IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
-                                       {0, 0, double(kStyleSize), double(kStyleSize)}, 72);
-        options->target = wearer;
-        auto g = gfx::Graphics::create(kStyleSize, kStyleSize);
-        if (!g)
-          return a.fail("out of memory");
-        IRRenderer::drawIcon(*g, *options);
-        auto pixels = g->snapshot();
+        const auto render = [&document, &wearer](int size) -> Result<gfx::Bitmap> {
+          auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
+                                                    {0, 0, double(size), double(size)}, 72);
+          options->target = wearer;
+          auto g = gfx::Graphics::create(size, size);
+          if (!g)
+            return g.error();
+          IRRenderer::drawIcon(*g, *options);
+          return g->snapshot();
+        };
+        auto pixels = render(kStyleSize);
         if (!pixels)
+          return a.fail("out of memory");
+        std::vector<gfx::Bitmap> icons;
+        for (const int size : kSmallSizes) {
+          auto smallIcon = render(size);
+          if (!smallIcon)
+            return a.fail("out of memory");
+          icons.push_back(std::move(smallIcon.value()));
+        }
+        auto cell = smallSizesCell(icons);
+        if (!cell)
           return a.fail("out of memory");
         const std::string kind = iconKindWord(icon->type());
         const std::string name = kind + "-" + target->ID() + "-" + style->ID() + ".png";
         if (const auto saved = writePNG(*pixels, fs::path(*folder) / name, 72); !saved)
           return a.fail(saved.error().message, 1);
         ++written;
+        smallSizes.push_back({kind + " " + target->name() + ": " + style->ID(), style->name(),
+                              std::move(cell.value())});
         styles.push_back({kind + " " + target->name() + ": " + style->ID(), style->name(),
                           std::move(pixels.value())});
       }
@@ -157,13 +205,16 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
   auto artworkSheet = contactSheet(artwork, 320, 256, 6);
   auto gallerySheet = contactSheet(styles, 300, kStyleSize, 8);
-  if (!artworkSheet || !gallerySheet)
+  auto smallSheet =
+      contactSheet(smallSizes, 316, smallSizes.empty() ? 1 : smallSizes.front().pixels.height(), 6);
+  if (!artworkSheet || !gallerySheet || !smallSheet)
     return a.fail("out of memory");
   for (const auto& [sheet, name] :
-       {std::pair{&*artworkSheet, "artwork.png"}, std::pair{&*gallerySheet, "gallery.png"}})
+       {std::pair{&*artworkSheet, "artwork.png"}, std::pair{&*gallerySheet, "gallery.png"},
+        std::pair{&*smallSheet, "small.png"}})
     if (const auto saved = writePNG(*sheet, fs::path(*folder) / name, 72); !saved)
       return a.fail(saved.error().message, 1);
   out << "Wrote " << written << " styles, artwork.png (" << artwork.size()
-      << " pictures) and gallery.png to " << *folder << "\n";
+      << " pictures), gallery.png and small.png to " << *folder << "\n";
   return 0;
 }

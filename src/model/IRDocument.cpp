@@ -80,12 +80,25 @@ std::shared_ptr<dictionaryWrapper> IRDocument::findObject(std::string_view path)
 
 void IRDocument::perform(undoItem& item) {
   if (const auto record = findObject(item.path)) {
+    // An empty snapshot of an icon or target undoes its re-insertion: take it out again.
+    const bool isIconOrTarget = std::dynamic_pointer_cast<IRIconDescription>(record) ||
+                                std::dynamic_pointer_cast<IRTargetDescription>(record);
+    if (isIconOrTarget && item.key == kUndoKeyDictionarySnapshot && item.value.isEmpty()) {
+      takeOut(record, &item);
+      return;
+    }
     record->performUndo(item);
     return;
   }
-  // A layer that is no longer in its target: put it back where its snapshot says it was.
+  if (!item.value.isDictionary())
+    return;
   const std::vector<std::string> fields = recordPathFields(item.path);
-  if (fields.size() != 3 || !item.value.isDictionary())
+  if (fields.size() < 3) {
+    putBack(item);
+    return;
+  }
+  // A layer that is no longer in its target: put it back where its snapshot says it was.
+  if (fields.size() != 3)
     return;
   const auto target =
       std::dynamic_pointer_cast<IRTargetDescription>(findObject(fields[0] + "/" + fields[1]));
@@ -95,6 +108,95 @@ void IRDocument::perform(undoItem& item) {
   const auto count = std::int64_t(target->layerCount());
   target->insertLayer(std::clamp<std::int64_t>(layer->zOrder(), 0, count), layer);
   item.value = Value();
+}
+
+bool IRDocument::removeIcon(const std::shared_ptr<IRIconDescription>& icon) {
+  if (!icon || mIcons.size() < 2 || std::find(mIcons.begin(), mIcons.end(), icon) == mIcons.end())
+    return false;
+  icon->snapshotCreate();
+  takeOut(icon, nullptr);
+  return true;
+}
+
+bool IRDocument::removeTarget(const std::shared_ptr<IRTargetDescription>& target) {
+  const auto icon =
+      target ? std::dynamic_pointer_cast<IRIconDescription>(target->parent()) : nullptr;
+  if (!icon || icon->targetCount() < 2 ||
+      std::find(mIcons.begin(), mIcons.end(), icon) == mIcons.end())
+    return false;
+  target->snapshotCreate();
+  takeOut(target, nullptr);
+  return true;
+}
+
+void IRDocument::takeOut(const std::shared_ptr<dictionaryWrapper>& record, undoItem* item) {
+  // Removing the current record makes its neighbour current: the previous one, or the
+  // second when the first goes.
+  const auto neighbourOf = [](const auto& list, size_t index) {
+    return index > 0 ? list[index - 1] : list[1];
+  };
+  const std::string recordPath = record->path();
+  if (const auto icon = std::dynamic_pointer_cast<IRIconDescription>(record)) {
+    const auto at = std::find(mIcons.begin(), mIcons.end(), icon);
+    if (at == mIcons.end() || mIcons.size() < 2)
+      return;
+    const auto index = size_t(at - mIcons.begin());
+    if (icon == mcurrentIcon)
+      selectIcon(neighbourOf(mIcons, index));
+    mIcons.erase(mIcons.begin() + long(index));
+    mremovedIndex[recordPath] = std::int64_t(index);
+  } else if (const auto target = std::dynamic_pointer_cast<IRTargetDescription>(record)) {
+    const auto owner = std::dynamic_pointer_cast<IRIconDescription>(target->parent());
+    if (!owner)
+      return;
+    auto targets = owner->allTargets();
+    const auto at = std::find(targets.begin(), targets.end(), target);
+    if (at == targets.end() || targets.size() < 2)
+      return;
+    const auto index = size_t(at - targets.begin());
+    if (target == mcurrentTarget)
+      mcurrentTarget = neighbourOf(targets, index);
+    targets.erase(targets.begin() + long(index));
+    owner->setTargets(targets);
+    mremovedIndex[recordPath] = std::int64_t(index);
+  }
+  if (item)
+    item->value = IRKeys::clone(record->dictionaryValue());
+}
+
+bool IRDocument::putBack(undoItem& item) {
+  const std::vector<std::string> fields = recordPathFields(item.path);
+  const auto known = mremovedIndex.find(item.path);
+  const std::int64_t index = known == mremovedIndex.end() ? -1 : known->second;
+  const auto placed = [index](size_t count) {
+    return size_t(
+        std::clamp<std::int64_t>(index < 0 ? std::int64_t(count) : index, 0, std::int64_t(count)));
+  };
+  if (fields.size() == 1) {
+    auto icon = std::make_shared<IRIconDescription>(item.value.asDictionary(), false);
+    icon->setUndo(undo);
+    mIcons.insert(mIcons.begin() + long(placed(mIcons.size())), icon);
+  } else {
+    const auto icon = std::dynamic_pointer_cast<IRIconDescription>(findObject(fields[0]));
+    if (!icon)
+      return false;
+    auto target = std::make_shared<IRTargetDescription>(item.value.asDictionary(), false);
+    target->setParent(icon);
+    auto targets = icon->allTargets();
+    targets.insert(targets.begin() + long(placed(targets.size())), target);
+    icon->setTargets(targets);
+  }
+  item.value = Value();
+  return true;
+}
+
+std::vector<std::shared_ptr<IRTargetDescription>> IRDocument::targetsToBuild() const {
+  std::vector<std::shared_ptr<IRTargetDescription>> chosen;
+  if (mcurrentIcon)
+    for (const auto& target : mcurrentIcon->allTargets())
+      if (target->includedInBuild())
+        chosen.push_back(target);
+  return chosen;
 }
 
 std::string IRDocument::displayCaption(const std::string& key) const {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,16 @@ public:
   // Moves a layer of the current target (stack indexes, 0 = bottom), recorded for undo.
   void moveLayer(std::int64_t from, std::int64_t to);
 
+  // Removes an icon from the document, or a target from its icon, as one undo step (a
+  // snapshot of the record); undo puts the record back at its place, redo removes it again.
+  // When the record was current its neighbour becomes current (the previous one, or the
+  // second when the first goes). False, changing nothing, for the last icon or target of its
+  // list or a record that is not in the document.
+  bool removeIcon(const std::shared_ptr<IRIconDescription>& icon);
+  bool removeTarget(const std::shared_ptr<IRTargetDescription>& target);
+  // The current icon's targets whose "include in build" box is ticked, in list order.
+  std::vector<std::shared_ptr<IRTargetDescription>> targetsToBuild() const;
+
   bool isChanged() const { return mchanged; }
   void setChanged(bool value) { mchanged = value; }
 
@@ -152,7 +163,13 @@ public:
                                                         "Change <_type> <_property>"};
 
 private:
+  // Takes a removed icon or target out of its list and keeps its place for the undo that
+  // puts it back; `item` then holds the record for that undo.
+  void takeOut(const std::shared_ptr<dictionaryWrapper>& record, undoItem* item);
+  bool putBack(undoItem& item);
+
   std::vector<std::shared_ptr<IRIconDescription>> mIcons;
+  std::map<std::string, std::int64_t> mremovedIndex; // record path -> index it was taken from
   std::shared_ptr<IRIconDescription> mcurrentIcon;
   std::shared_ptr<IRTargetDescription> mcurrentTarget;
   bool mchanged = false;

@@ -20,6 +20,9 @@ public:
   std::string stylePath() const;
   std::string lastSelectedStyleID() const { return readString("LSID"); }
   void setLastSelectedStyleID(const std::string& id) { write("LSID", id); }
+  // The target's box in the target list: "Build all selected icons..." builds the ticked
+  // targets. Ticked unless the document says otherwise.
+  bool includedInBuild() const { return readBool("includeInBuild", true); }
   DictionaryArray exportOptions() const;
   // An empty list removes the key.
   void setExportOptions(const DictionaryArray& options);

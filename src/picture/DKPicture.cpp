@@ -3,6 +3,7 @@
 #include "base/readFile.h"
 
 #include "base/diag.h"
+#include "gfx/BitmapEnlarge.h"
 #include "picture/DensityKit4.h"
 
 #include <algorithm>
@@ -56,8 +57,13 @@ std::string_view withoutExtension(std::string_view name) {
 
 DKPicturePtr pictureOf(std::vector<DKPictureRep> reps);
 
+// Sizes that artwork may have drawings on the pixel grid for: <artwork folder>/16/<name>.svg
+// and /32/<name>.svg.
+constexpr int kGridSizes[] = {16, 32};
+
 // Bundled artwork is read and parsed once per file; every lookup gets a picture of its own
-// over the shared, immutable representations.
+// over the shared, immutable representations: the artwork itself first, then its drawings
+// for small sizes.
 DKPicturePtr artworkNamed(std::string_view name) {
   if (!isPlainName(name))
     return nullptr;
@@ -73,9 +79,20 @@ DKPicturePtr artworkNamed(std::string_view name) {
     }
     if (auto bytes = readFile(path))
       if (DKPicturePtr picture = DKPicture::openData(*bytes, path)) {
+        std::vector<DKPictureRep> reps = picture->representations();
+        for (const int size : kGridSizes) {
+          const fs::path small = folder / std::to_string(size) / (std::string(name) + ".svg");
+          if (auto smallBytes = readFile(small)) {
+            auto drawing = DKPictureRep::svg(*smallBytes);
+            if (drawing && drawing->pixelSize() == DKPixelSize{size, size})
+              reps.push_back(drawing->forPixelGrid());
+            else
+              diag::log("DKPicture.imageNamed \"" + small.string() + "\" is not a drawing of " +
+                        std::to_string(size) + " pixels.");
+          }
+        }
         std::lock_guard lock(cacheMutex);
-        cache.emplace(path, picture->representations());
-        return picture;
+        return pictureOf(cache.emplace(path, std::move(reps)).first->second);
       }
   }
   return nullptr;
@@ -101,6 +118,29 @@ DKPicturePtr pictureOf(std::vector<DKPictureRep> reps) {
   auto picture = std::make_shared<DKPicture>();
   picture->Constructor(std::move(image));
   return picture;
+}
+
+// In high quality (the caller's scaling mode, else the graphics' own) a bitmap that is enlarged
+// is resampled smoothly to the device pixels `target` covers, to be drawn at about that size:
+// cairo's best filter draws large enlargements as square blocks of pixels. Nothing for other
+// qualities (nearest-neighbour drawing stays as asked), for reductions and for sizes past the
+// bitmap cap.
+std::optional<gfx::Bitmap> smoothlyEnlarged(const gfx::Graphics& graphics,
+                                            const gfx::Bitmap& pixels, const gfx::Rect& target,
+                                            int scalingMode) {
+  const gfx::InterpolationQuality quality =
+      scalingMode != 0 ? gfx::InterpolationQuality(scalingMode) : graphics.interpolationQuality();
+  if (quality != gfx::InterpolationQuality::High)
+    return std::nullopt;
+  const gfx::Rect covered = graphics.convertRectToDeviceSpace(target);
+  const int width = int(std::lround(covered.width)), height = int(std::lround(covered.height));
+  if (width > gfx::Bitmap::kMaxSide || height > gfx::Bitmap::kMaxSide || width < pixels.width() ||
+      height < pixels.height() || (width == pixels.width() && height == pixels.height()))
+    return std::nullopt;
+  Result<gfx::Bitmap> enlarged = gfx::enlargeBicubic(pixels, width, height);
+  if (!enlarged)
+    return std::nullopt;
+  return std::move(*enlarged);
 }
 
 } // namespace
@@ -322,6 +362,11 @@ DKPixelSize DKPicture::maximumPixelSize() const {
   return best;
 }
 
+bool DKPicture::drawsForPixelGrid(int pixelWidth, int pixelHeight) const {
+  const DKPictureRep* rep = bestRep(pixelWidth, pixelHeight);
+  return rep && rep->isGridDrawing();
+}
+
 gfx::ImageResolution DKPicture::resolution() const {
   if (mResolution)
     return *mResolution;
@@ -392,6 +437,8 @@ std::shared_ptr<const gfx::Bitmap> DKPicture::getMatchingHostRep(int width, int 
 const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
   const std::vector<DKPictureRep>& reps = representations();
   const DKPictureRep* vector = nullptr;
+  const DKPictureRep* doubledGrid = nullptr;
+  const DKPictureRep* anyGrid = nullptr;
   const DKPictureRep* smallestCovering = nullptr;
   const DKPictureRep* largest = nullptr;
   const auto area = [](const DKPictureRep* r) {
@@ -399,6 +446,16 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
   };
   for (const DKPictureRep& rep : reps) {
     const DKPixelSize s = rep.pixelSize();
+    if (rep.isGridDrawing()) {
+      // A drawing for the pixel grid shows at its own size, or doubled at twice it.
+      if (s.width == pixelWidth && s.height == pixelHeight)
+        return &rep;
+      if (s.width * 2 == pixelWidth && s.height * 2 == pixelHeight && !doubledGrid)
+        doubledGrid = &rep;
+      if (!anyGrid || area(&rep) > area(anyGrid))
+        anyGrid = &rep;
+      continue;
+    }
     if (rep.isVector()) {
       if (!vector)
         vector = &rep;
@@ -412,9 +469,13 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
     if (!largest || area(&rep) > area(largest))
       largest = &rep;
   }
+  if (doubledGrid)
+    return doubledGrid;
   if (vector)
     return vector;
-  return smallestCovering ? smallestCovering : largest;
+  if (smallestCovering || largest)
+    return smallestCovering ? smallestCovering : largest;
+  return anyGrid;
 }
 
 void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,
@@ -477,6 +538,10 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
     target = {contextRect.x + (cx - part.x) * sx, contextRect.y + (part.maxY() - (cy + ch)) * sy,
               cw * sx, ch * sy};
   }
+
+  std::optional<gfx::Bitmap> smooth = smoothlyEnlarged(graphics, *pixels, target, scalingMode);
+  if (smooth)
+    pixels = &*smooth;
 
   graphics.saveState();
   if (fraction != 1.0)

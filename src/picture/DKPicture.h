@@ -64,8 +64,10 @@ public:
   // A valid picture of that point size without representations.
   static DKPicturePtr initWithSize(int width, int height);
   // The artwork named `name` (trailing extension removed): <artwork folder>/<name>.svg, else
-  // .png. Names are matched exactly; a name that is empty or holds a path separator or ".."
-  // gives nil, as does missing artwork.
+  // .png, with its drawings for the pixel grid of small sizes when the folder has them
+  // (16/<name>.svg, 32/<name>.svg), which are drawn at their own size and at twice it. Names
+  // are matched exactly; a name that is empty or holds a path separator or ".." gives nil, as
+  // does missing artwork.
   static DKPicturePtr imageNamed(std::string_view name);
   // The artwork named by a four-character file type code; quotes around it are removed.
   static DKPicturePtr initWithClassicIcon(std::string_view code);
@@ -116,6 +118,8 @@ public:
   // Pixel sizes of the representations, in order.
   std::vector<DKPixelSize> availableSizes() const;
   DKPixelSize maximumPixelSize() const;
+  // True when drawing at that device pixel size uses a drawing made for the pixel grid.
+  bool drawsForPixelGrid(int pixelWidth, int pixelHeight) const;
   const std::vector<DKPictureRep>& representations() const;
 
   // The resolution used when encoding: the one set, else that of the representation at
@@ -141,7 +145,9 @@ public:
   // representation best matching the rectangle's device pixel size. `source`, in points from
   // the top-left (null: everything), picks part of the picture. `scalingMode` is the
   // interpolation of the caller's rendering (gfx::InterpolationQuality numbers: 1 none for
-  // fast drawing, 3 high for pictures being built); 0 keeps the graphics' own.
+  // fast drawing, 3 high for pictures being built); 0 keeps the graphics' own. In high
+  // quality (asked, or the graphics' own) a bitmap being enlarged is resampled smoothly
+  // (bicubic) to the device pixels it covers.
   void drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,
                   const gfx::Rect* source = nullptr, double fraction = 1.0,
                   int scalingMode = 0) const;

@@ -88,6 +88,12 @@ Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {
   return rep;
 }
 
+DKPictureRep DKPictureRep::forPixelGrid() const {
+  DKPictureRep rep = *this;
+  rep.mGrid = mSvg != nullptr;
+  return rep;
+}
+
 Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
   if (mBitmap && mSize.width == width && mSize.height == height)
     return *mBitmap;

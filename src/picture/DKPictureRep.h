@@ -28,6 +28,11 @@ public:
   static Result<DKPictureRep> svg(std::span<const std::uint8_t> bytes);
 
   bool isVector() const { return mSvg != nullptr; }
+  // The same SVG document as a drawing made for its own pixel size on the pixel grid (a
+  // 16 or 32 pixel drawing of artwork): chosen for that size and for twice it, never for
+  // others. A bitmap stays an ordinary representation.
+  DKPictureRep forPixelGrid() const;
+  bool isGridDrawing() const { return mGrid; }
   DKPixelSize pixelSize() const { return mSize; }
   gfx::ImageResolution resolution() const { return mDpi; }
   // The stored bitmap; null for a vector.
@@ -45,4 +50,5 @@ private:
   gfx::ImageResolution mDpi;
   std::shared_ptr<const gfx::Bitmap> mBitmap;
   std::shared_ptr<SvgDocument> mSvg;
+  bool mGrid = false;
 };

@@ -35,10 +35,10 @@ struct ColorOverlay {
   gfx::Bitmap untinted;
 };
 
-// A mask from artwork: 0 where the artwork is transparent (paint passes), 255 where it is
-// opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
-std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int scalingMode) {
-  const auto [width, height] = artwork.maximumPixelSize();
+// A mask from artwork at a pixel size: 0 where the artwork is transparent (paint passes), 255
+// where it is opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
+std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int width, int height,
+                                                int scalingMode) {
   if (width <= 0 || height <= 0)
     return nullptr;
   auto grey = gfx::Graphics::create(width, height, gfx::BitmapKind::Grey);
@@ -174,13 +174,24 @@ void IRRenderer::draw(IRLayerFixedImage& layer, gfx::Graphics& g, IRRenderingOpt
 
   if (layer.maskname().empty() || !layer.useMask())
     return;
+  options.maskRect = options.layerRect();
+  // A mask drawn for the pixel grid of this size matches the artwork's own small drawing;
+  // it is cheap, so it is made for each drawing. Otherwise the full mask, made once.
+  const gfx::Rect device = g.convertRectToDeviceSpace(options.maskRect);
+  const int width = int(std::lround(device.width)), height = int(std::lround(device.height));
+  if (const auto artwork = DKPicture::imageNamed(layer.maskname());
+      artwork && artwork->drawsForPixelGrid(width, height)) {
+    options.setContentMask(maskFromArtwork(*artwork, width, height, options.scalingMode));
+    return;
+  }
   if (!layer.maskCacheBuilt) {
     layer.maskCacheBuilt = true;
-    if (const auto artwork = DKPicture::imageNamed(layer.maskname()))
-      layer.maskCache = maskFromArtwork(*artwork, options.scalingMode);
+    if (const auto artwork = DKPicture::imageNamed(layer.maskname())) {
+      const auto [fullWidth, fullHeight] = artwork->maximumPixelSize();
+      layer.maskCache = maskFromArtwork(*artwork, fullWidth, fullHeight, options.scalingMode);
+    }
   }
   options.setContentMask(std::static_pointer_cast<const gfx::ImageMask>(layer.maskCache));
-  options.maskRect = options.layerRect();
 }
 
 IRRect IRRenderer::getRect(const IRApplicationPatcher& layer, const IRRect& A) {

@@ -2,6 +2,7 @@
 #include "gfx/graphics.h"
 #include "model/IRFiller.h"
 #include "model/IRTextLayer.h"
+#include "render/GridFittedLine.h"
 #include "render/IRLayerKinds.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
@@ -13,17 +14,22 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace {
 
 namespace ph = pangoHandles;
+
+// The system font: one family on every machine, so that labels look the same everywhere; the
+// machine's sans-serif font stands in only where it is not installed.
+constexpr const char* kSystemFontFamilies = "DejaVu Sans,sans-serif";
 
 // A font name as documents store it: a system font (a name beginning with "."), a family, or
 // a PostScript-style "Family-Style" name. Unknown families fall back through fontconfig.
 ph::FontDescription fontFor(const std::string& name, double size) {
   std::string description;
   if (name.empty() || name.front() == '.') {
-    description = "sans-serif";
+    description = kSystemFontFamilies;
   } else {
     description = name;
     const size_t dash = description.rfind('-');
@@ -46,7 +52,8 @@ std::string upperCase(const std::string& text) {
 
 // One line of text laid out in unscaled user units, whatever the context's transformation.
 // Hinting is off and glyph positions unrounded, so the same text renders identically at every
-// size and on every machine, and label widths scale exactly with the font size.
+// size and on every machine, and label widths scale exactly with the font size. Text without
+// antialiasing is fitted to the pixel grid on its own (GridFittedLine).
 ph::Layout layoutOf(const ph::Context& context, const std::string& text,
                     const std::string& fontName, double size, bool readable) {
   ph::Layout layout = ph::newLayout(context);
@@ -106,9 +113,16 @@ void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& 
   if (editor)
     layer.calcRect = T;
 
+  // Without antialiasing the glyphs are fitted to the device pixels, with whole-pixel
+  // advances, and the fitted line is centred in the text rectangle.
   cairo_t* cr = g.cairoContext();
-  if (readable)
+  std::optional<GridFittedLine> fitted;
+  if (readable) {
     g.setShouldAntialias(false);
+    double dx = 1, dy = 0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    fitted = GridFittedLine::make(layout.get(), std::hypot(dx, dy));
+  }
   g.translate(T.x + T.width / 2, g.height() - (T.y + T.height / 2));
   if (layer.rotation() > 0)
     g.rotate(layer.rotation() * std::numbers::pi / 180);
@@ -120,8 +134,13 @@ void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& 
   cairo_save(cr);
   cairo_translate(cr, 0, T.height);
   cairo_scale(cr, 1, -1);
-  cairo_move_to(cr, 0, 0);
-  pango_cairo_layout_path(cr, layout.get());
+  if (fitted) {
+    fitted->addToPath(cr, (T.width - fitted->width()) / 2,
+                      double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE);
+  } else {
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_layout_path(cr, layout.get());
+  }
   cairo_restore(cr);
   g.clip();
   if (fill)

@@ -32,11 +32,12 @@ fs::path IRDocumentStorage::temporaryFile(IRDocument& document) {
 }
 
 DictionaryPtr IRDocumentStorage::storeData(IRDocument& document) {
+  // A failed quiet save is logged by save; the record is the same either way.
   if (document.docPkg && document.temporaryDocumentID.empty()) {
-    save(document, document.docPkg->packageFile(), true);
+    (void)save(document, document.docPkg->packageFile(), true);
     return nullptr;
   }
-  save(document, temporaryFile(document), true);
+  (void)save(document, temporaryFile(document), true);
   return Dictionary::make({{"temporaryDocumentID", document.temporaryDocumentID}});
 }
 
@@ -77,8 +78,8 @@ std::shared_ptr<IRImageContainer> takeImage(IRDocument& document, const std::str
           ? *existing
           : std::make_shared<IRImageContainer>(Dictionary::make({{"ID", imageID}}), false);
   record->setUndo(document.undo);
-  if (!document.docPkg)
-    IRDocumentStorage::save(document, IRDocumentStorage::temporaryFile(document), true);
+  if (!document.docPkg) // a failure leaves no package, which is checked next
+    (void)IRDocumentStorage::save(document, IRDocumentStorage::temporaryFile(document), true);
   if (!document.docPkg || !take(*record, document.docPkg))
     return nullptr;
   if (layer && layer->hidden())

@@ -190,8 +190,9 @@ void forgetTemporaryPackage(IRDocument& document) {
 
 } // namespace
 
-bool IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>& file,
-                             bool quiet) {
+Result<void> IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>& file,
+                                     bool quiet) {
+  constexpr const char* kWhere = "IRDocumentStorage.save";
   fs::path chosen;
   if (file) {
     chosen = *file;
@@ -203,31 +204,34 @@ bool IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>
                             ? document.askSaveLocation(title + "." + documentFileType::kExtension)
                             : std::nullopt;
     if (!answer)
-      return false;
+      return Error{ErrorCode::Cancelled, kWhere, "the save panel was cancelled"};
     chosen = *answer;
   }
   if (!placePackage(document, chosen)) {
+    const std::string message = localized(IRDocument::kUnableToSaveHere);
+    diag::log(std::string(kWhere) + " unable to make the package at \"" + chosen.string() + "\"");
     if (document.showMessage)
-      document.showMessage(localized(IRDocument::kUnableToSaveHere));
-    return false;
+      document.showMessage(message);
+    return Error{ErrorCode::Io, kWhere, message, chosen.string()};
   }
   const auto& docPkg = document.docPkg;
-  if (!documentPackage::writeDictionary(*mainDictionary(document), docPkg->child("mainData.plist"),
-                                        "IRDocumentStorage.save"))
-    return false;
+  if (auto written = documentPackage::writeDictionary(*mainDictionary(document),
+                                                      docPkg->child("mainData.plist"), kWhere);
+      !written)
+    return written;
   if (quiet)
-    return true;
+    return {};
 
   if (document.noteRecentDocument)
     document.noteRecentDocument(docPkg->packageFile());
   document.setChanged(false);
   forgetTemporaryPackage(document);
-  if (const auto pictures = writeQuickLookPictures(document, *docPkg); !pictures) {
-    diag::log("IRDocumentStorage.save unable to write the quick-look pictures: " +
-              pictures.error().text());
-    return false;
+  if (auto pictures = writeQuickLookPictures(document, *docPkg); !pictures) {
+    diag::log(std::string(kWhere) +
+              " unable to write the quick-look pictures: " + pictures.error().text());
+    return pictures;
   }
-  return true;
+  return {};
 }
 
 namespace {

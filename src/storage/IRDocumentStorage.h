@@ -22,9 +22,12 @@ namespace IRDocumentStorage {
 // Writes the document into a package. Without a file, asks `askSaveLocation` first. A
 // document with a package elsewhere is copied to the new place (with its images) and
 // continues there. Quiet saves (for window restoration) leave the document's identity,
-// changed state and pictures alone. False when nothing or not all was written, including the
-// quick-look pictures (the reason is logged).
-bool save(IRDocument& document, const std::optional<std::filesystem::path>& file, bool quiet);
+// changed state and pictures alone. An error when nothing or not all was written, including
+// the quick-look pictures (the reason is logged too), or a Cancelled one when the save panel
+// was cancelled. A package that cannot be made at the place is also told through
+// `showMessage`.
+Result<void> save(IRDocument& document, const std::optional<std::filesystem::path>& file,
+                  bool quiet);
 // Loads a package into the document. Otherwise the error says why ("file is not a document
 // package.", ...), the reason is also logged or shown (showMessage, askOpenAnyway), and the
 // document is left as it was.

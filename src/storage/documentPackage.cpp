@@ -92,20 +92,23 @@ std::shared_ptr<documentPackage> documentPackage::create(const fs::path& folder,
   return package;
 }
 
-bool documentPackage::writeDictionary(const Dictionary& dictionary, const fs::path& file,
-                                      const std::string& callerName) {
+Result<void> documentPackage::writeDictionary(const Dictionary& dictionary, const fs::path& file,
+                                              const std::string& callerName) {
   const auto xml = plist::toXML(dictionary);
   if (!xml) {
     diag::log(callerName + " failed to convert the dictionary to a NSDictionary.");
     diag::log(callerName + " " + xml.error().message);
-    return false;
+    Error failure = xml.error();
+    if (failure.subject.empty())
+      failure.subject = file.string();
+    return failure;
   }
-  if (const auto written = writeFileAtomically(file, asBytes(*xml)); !written) {
+  if (auto written = writeFileAtomically(file, asBytes(*xml)); !written) {
     diag::log(callerName + " failed to write the dictionary to disk.");
     diag::log(callerName + " " + written.error().text());
-    return false;
+    return written;
   }
-  return true;
+  return {};
 }
 
 DictionaryPtr documentPackage::readDictionary(const fs::path& file, const std::string& callerName) {
@@ -150,7 +153,7 @@ bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
     }
   }
   const bool written =
-      writeDictionary(*current, child("Info.plist"), "documentPackage.setPackageInfo");
+      writeDictionary(*current, child("Info.plist"), "documentPackage.setPackageInfo").ok();
 
   std::error_code ec;
   if (changed || !fs::exists(child("PkgInfo"), ec)) {
@@ -171,6 +174,27 @@ bool documentPackage::setPackageInfo(const DictionaryPtr& info) {
       diag::log("documentPackage.setPackageInfo " + stored.error().text());
   }
   return written;
+}
+
+Result<void> documentPackage::deletePackage() const {
+  return storage::moveToTrash(mpackageFile);
+}
+
+std::string documentPackage::displayName(const fs::path& file) {
+  const fs::path name = file.filename().empty() ? file.parent_path().filename() : file.filename();
+  if (name.extension() == std::string(".") + documentFileType::kExtension)
+    return name.stem().string();
+  return name.string();
+}
+
+fs::path documentPackage::withDocumentExtension(const fs::path& file) {
+  const std::string extension = std::string(".") + documentFileType::kExtension;
+  const fs::path named = file.filename().empty() ? file.parent_path() : file;
+  if (named.empty() || named.extension() == extension)
+    return file;
+  fs::path out = named;
+  out += extension;
+  return out;
 }
 
 std::shared_ptr<documentPackage> documentPackage::copyTo(const fs::path& destination) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/Value.h"
 
 #include <filesystem>
@@ -25,12 +26,13 @@ public:
   static std::shared_ptr<documentPackage> create(const std::filesystem::path& folder,
                                                  const DictionaryPtr& info);
 
-  // Writes the dictionary as an XML property list, atomically. Returns false and logs
-  // "<caller> failed to convert the dictionary to a NSDictionary." when a value cannot be
-  // stored, or "<caller> failed to write the dictionary to disk." when the file cannot be
-  // written.
-  static bool writeDictionary(const Dictionary& dictionary, const std::filesystem::path& file,
-                              const std::string& callerName);
+  // Writes the dictionary as an XML property list, atomically. When a value cannot be stored
+  // logs "<caller> failed to convert the dictionary to a NSDictionary." and returns the
+  // error; when the file cannot be written logs "<caller> failed to write the dictionary to
+  // disk." and returns the writer's error (naming the file).
+  static Result<void> writeDictionary(const Dictionary& dictionary,
+                                      const std::filesystem::path& file,
+                                      const std::string& callerName);
   // The dictionary stored in the file; nil when the file is missing, unreadable, too large,
   // or its top level is not a dictionary.
   static DictionaryPtr readDictionary(const std::filesystem::path& file,
@@ -45,6 +47,17 @@ public:
   // Merges `info` into "Info.plist", brings the creator entries up to date, and rewrites
   // "PkgInfo" and the type's text file when those entries changed or the files are missing.
   bool setPackageInfo(const DictionaryPtr& info);
+
+  // Moves the whole package to the user's trash. An error when the trash cannot take it; the
+  // package then stays where it was.
+  Result<void> deletePackage() const;
+
+  // The name a document is shown under: its file name with the document extension hidden
+  // ("Logo.sigilcraft" shows as "Logo"); other extensions stay visible.
+  static std::string displayName(const std::filesystem::path& file);
+  // The path with the document extension added when the user left it out, so that a package
+  // saved as "Logo" is recognised as a document later.
+  static std::filesystem::path withDocumentExtension(const std::filesystem::path& file);
 
   // Copies the whole package (symbolic links stay links) and returns a package over the copy;
   // nil when the destination cannot be made or lies inside this package.

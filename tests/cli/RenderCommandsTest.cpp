@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -129,18 +130,24 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
   }
 }
 
-TEST_F(RenderCommands, GalleryWritesEveryStyleAndTheTwoSheets) {
+TEST_F(RenderCommands, GalleryWritesEveryStyleAndTheThreeSheets) {
   const Outcome r = run({"gallery", "--label", "Sigil", "-o", (folder / "g").string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  int styles = 0;
-  for (const auto& entry : fs::directory_iterator(folder / "g"))
-    styles += entry.path().filename() != "artwork.png" && entry.path().filename() != "gallery.png";
+  const std::set<fs::path> sheets = {"artwork.png", "gallery.png", "small.png"};
+  int styles = 0, sheetsWritten = 0;
+  for (const auto& entry : fs::directory_iterator(folder / "g")) {
+    const bool sheet = sheets.count(entry.path().filename()) != 0;
+    styles += !sheet;
+    sheetsWritten += sheet;
+  }
   EXPECT_EQ(styles, 51);
+  EXPECT_EQ(sheetsWritten, 3);
   const gfx::DecodedImage sheet = readPNG(folder / "g" / "gallery.png");
   EXPECT_EQ(sheet.bitmap.width(), 8 * 300 + 32) << "eight cells a row";
   EXPECT_EQ(readPNG(folder / "g" / "application-Wind-winTile.png").bitmap.width(), 256);
   EXPECT_EQ(r.out.rfind("Wrote 51 styles, artwork.png (", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find(") and gallery.png to " + (folder / "g").string() + "\n"), std::string::npos)
+  EXPECT_NE(r.out.find("), gallery.png and small.png to " + (folder / "g").string() + "\n"),
+            std::string::npos)
       << r.out;
 }
 

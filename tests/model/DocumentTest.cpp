@@ -272,4 +272,92 @@ TEST_F(NewDocument, UnresolvableItemsAreSkippedAndTheStepStillMoves) {
   EXPECT_FALSE(document.undo->undoAvailable());
 }
 
+std::string iconIDs(const IRDocument& document) {
+  std::string out;
+  for (const auto& icon : document.icons())
+    out += (out.empty() ? "" : ",") + icon->ID();
+  return out;
+}
+
+std::string targetIDs(IRIconDescription& icon) {
+  std::string out;
+  for (const auto& target : icon.allTargets())
+    out += (out.empty() ? "" : ",") + target->ID();
+  return out;
+}
+
+// Removal promises undo: the record comes back under its parent at its place, with its
+// content, and redo takes it out again; the selection never points at a removed record.
+TEST_F(NewDocument, RemovedIconComesBackAtItsPlaceOnUndoAndGoesAgainOnRedo) {
+  const std::string before = iconIDs(document);
+  const auto folder = document.icons()[1];
+  folder->setValue("name", "Renamed folder");
+  now += 1000;
+  document.selectIcon(folder);
+
+  ASSERT_TRUE(document.removeIcon(folder));
+  EXPECT_EQ(document.icons().size(), 5u);
+  EXPECT_EQ(document.currentIcon(), document.icons()[0]); // the previous neighbour
+  EXPECT_EQ(document.findObject(folder->path()), nullptr);
+
+  document.undo->performUndo();
+  EXPECT_EQ(iconIDs(document), before);
+  const auto back = document.icons()[1];
+  EXPECT_EQ(back->name(), "Renamed folder");
+  EXPECT_EQ(back->targetCount(), folder->targetCount());
+  EXPECT_EQ(back->undo(), document.undo);
+  EXPECT_EQ(document.undo->caption(back->path() + ":name"), "Change Icon name");
+
+  document.undo->performRedo();
+  EXPECT_EQ(document.icons().size(), 5u);
+  document.undo->performUndo();
+  EXPECT_EQ(iconIDs(document), before);
+  document.undo->performUndo(); // the rename, on the record that came back
+  EXPECT_NE(document.icons()[1]->name(), "Renamed folder");
+}
+
+TEST_F(NewDocument, RemovedTargetComesBackUnderItsIconAtItsPlace) {
+  const auto icon = document.icons()[0];
+  ASSERT_GE(icon->targetCount(), 3u);
+  const std::string before = targetIDs(*icon);
+  const auto first = icon->target(0);
+  const auto second = icon->target(1);
+  const std::string layersOfFirst = layerIDs(*first);
+  document.selectTarget(first);
+
+  ASSERT_TRUE(document.removeTarget(first));
+  EXPECT_EQ(document.currentTarget(), second); // the first goes: the second is current
+  EXPECT_EQ(targetIDs(*icon), before.substr(before.find(',') + 1));
+
+  document.undo->performUndo();
+  EXPECT_EQ(targetIDs(*icon), before);
+  EXPECT_EQ(layerIDs(*icon->target(0)), layersOfFirst);
+  EXPECT_EQ(icon->target(0)->parent(), icon);
+  document.undo->performRedo();
+  EXPECT_EQ(targetIDs(*icon), before.substr(before.find(',') + 1));
+  document.undo->performUndo();
+  EXPECT_EQ(targetIDs(*icon), before);
+}
+
+TEST_F(NewDocument, TheLastIconOrTargetCannotBeRemoved) {
+  StackFixture single(1);
+  EXPECT_FALSE(single.document.removeIcon(single.icon));
+  EXPECT_FALSE(single.document.removeTarget(single.target));
+  EXPECT_FALSE(single.undo->undoAvailable());
+  EXPECT_FALSE(document.removeIcon(single.icon)); // not in this document
+  EXPECT_FALSE(document.undo->undoAvailable());
+}
+
+TEST_F(NewDocument, TargetsToBuildAreTheTickedTargetsOfTheCurrentIconInOrder) {
+  const auto icon = document.currentIcon();
+  ASSERT_GE(icon->targetCount(), 3u);
+  EXPECT_EQ(document.targetsToBuild().size(), icon->targetCount()); // ticked by default
+  icon->target(1)->setValue("includeInBuild", false);
+  const auto chosen = document.targetsToBuild();
+  ASSERT_EQ(chosen.size(), icon->targetCount() - 1);
+  EXPECT_EQ(chosen[0], icon->target(0));
+  EXPECT_EQ(chosen[1], icon->target(2));
+  EXPECT_TRUE(document.isChanged());
+}
+
 } // namespace

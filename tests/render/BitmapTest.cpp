@@ -2,7 +2,9 @@
 // three context kinds and masks made from grey images.
 
 #include "PixelProbe.h"
+#include "gfx/BitmapEnlarge.h"
 
+#include <algorithm>
 #include <optional>
 
 using gfx::Bitmap;
@@ -97,6 +99,41 @@ TEST(Bitmap, CairoSurfaceRoundTripIsExact) {
         std::equal(b.bytes().begin(), b.bytes().end(), back->bytes().begin(), back->bytes().end()))
         << "format " << int(format);
   }
+}
+
+TEST(EnlargeBicubic, KeepsPremultipliedColourWithinAlphaAndTheEdgeColours) {
+  // Clear, then opaque red: the filter overshoots near the edge, but no colour may exceed its
+  // alpha and nothing may go below zero.
+  auto b = gfx::Bitmap::create(4, 1);
+  ASSERT_TRUE(b);
+  b->setPixel(2, 0, {255, 0, 0, 255});
+  b->setPixel(3, 0, {255, 0, 0, 255});
+  const auto big = gfx::enlargeBicubic(*b, 64, 3);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->width(), 64);
+  EXPECT_EQ(big->height(), 3);
+  for (int x = 0; x < 64; ++x) {
+    const gfx::Rgba8 p = big->pixel(x, 1);
+    EXPECT_LE(p.r, p.a) << x;
+    EXPECT_EQ(p.g, 0) << x;
+  }
+  EXPECT_RGBA_NEAR(*big, 0, 1, (gfx::Rgba8{0, 0, 0, 0}), 0);
+  EXPECT_RGBA_NEAR(*big, 63, 1, (gfx::Rgba8{255, 0, 0, 255}), 0);
+  const gfx::Rgba8 middle = big->pixel(32, 1);
+  EXPECT_GT(middle.a, 64);
+  EXPECT_LT(middle.a, 192) << "the edge is a gradation, not a step";
+}
+
+TEST(EnlargeBicubic, OnlyEnlargesAndKeepsGreyBitmapsGrey) {
+  auto grey = gfx::Bitmap::create(3, 3, gfx::PixelFormat::Grey8);
+  ASSERT_TRUE(grey);
+  std::fill(grey->bytes().begin(), grey->bytes().end(), 200);
+  const auto big = gfx::enlargeBicubic(*grey, 9, 9);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->format(), gfx::PixelFormat::Grey8);
+  EXPECT_EQ(big->bytes()[40], 200) << "a flat picture stays flat";
+  EXPECT_EQ(gfx::enlargeBicubic(*grey, 2, 9).error().code, ErrorCode::BadLength);
+  EXPECT_EQ(gfx::enlargeBicubic(gfx::Bitmap(), 4, 4).error().code, ErrorCode::BadLength);
 }
 
 TEST(Snapshot, CopiesThePixelsAtThatMoment) {

@@ -65,12 +65,13 @@ protected:
     fs::remove_all(folder, ec);
   }
 
-  // Names of the style pictures (everything but the two contact sheets).
+  // Names of the style pictures (everything but the contact sheets).
   static std::set<std::string> stylePictures(const fs::path& in) {
+    static const std::set<std::string> sheets = {"artwork.png", "gallery.png", "small.png"};
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(in)) {
       const std::string name = entry.path().filename().string();
-      if (entry.path().extension() == ".png" && name != "artwork.png" && name != "gallery.png")
+      if (entry.path().extension() == ".png" && !sheets.count(name))
         names.insert(name);
     }
     return names;

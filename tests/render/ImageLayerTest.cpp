@@ -114,6 +114,29 @@ TEST(FixedImageLayer, AnActiveMaskLetsLaterLayersPaintOnlyWhereItIsTransparent) 
   EXPECT_RGBA_NEAR(f.render(100, 100), 50, 25, kRed, 1) << "without the mask the image covers all";
 }
 
+// The test mask has a drawing for 16 pixels that blocks the left half instead of the top.
+TEST(FixedImageLayer, AMaskDrawnForSixteenPixelsIsUsedAtSixteenAndThirtyTwo) {
+  TestArtwork artwork;
+  for (const int size : {16, 32}) {
+    SCOPED_TRACE(size);
+    RenderFixture f;
+    f.add(IRKeys::newFixedImageLayer("Plate", "plate", {{"mask", "plateMask"}, {"useMask", true}}));
+    addImage(f, flatPicture(4, 4, {255, 0, 0, 255}));
+    const gfx::Bitmap masked = f.render(size, size);
+    const int q = size / 4;
+    EXPECT_RGBA_NEAR(masked, 3 * q, q, kRed, 1);
+    EXPECT_RGBA_NEAR(masked, 3 * q, 3 * q, kRed, 1);
+    EXPECT_RGBA_NEAR(masked, q, q, kClear, 0);
+    EXPECT_RGBA_NEAR(masked, q, 3 * q, (gfx::Rgba8{128, 128, 128, 255}), 1);
+  }
+  RenderFixture f;
+  f.add(IRKeys::newFixedImageLayer("Plate", "plate", {{"mask", "plateMask"}, {"useMask", true}}));
+  addImage(f, flatPicture(4, 4, {255, 0, 0, 255}));
+  const gfx::Bitmap full = f.render(24, 24);
+  EXPECT_RGBA_NEAR(full, 6, 18, kRed, 1) << "other sizes keep the full mask";
+  EXPECT_RGBA_NEAR(full, 18, 6, kClear, 0);
+}
+
 TEST(FixedImageLayer, ArtworkFillsTheIconAreaAndMissingArtworkDrawsNothing) {
   TestArtwork artwork;
   RenderFixture f;

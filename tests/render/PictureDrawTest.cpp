@@ -6,6 +6,7 @@
 #include "PixelProbe.h"
 #include "picture/DensityKit.h"
 
+#include <algorithm>
 #include <thread>
 
 using gfx::Bitmap;
@@ -185,6 +186,44 @@ TEST_P(ScalingMode, InterpolationFollowsTheCallersScalingMode) {
 INSTANTIATE_TEST_SUITE_P(Modes, ScalingMode,
                          ::testing::Values(ScalingCase{0, true}, ScalingCase{1, false},
                                            ScalingCase{3, true}));
+
+// A 4 x 1 picture, black, white, black, white, enlarged 64 times across 256 pixels: in high
+// quality (the caller's scaling mode or the context's) it rises and falls in small steps; with no
+// interpolation it jumps from black to white.
+struct EnlargeCase {
+  int scalingMode;
+  gfx::InterpolationQuality context;
+  int largestStep; // between neighbouring pixels, at most (or exactly, for 255)
+};
+
+class Enlargement : public ::testing::TestWithParam<EnlargeCase> {};
+
+TEST_P(Enlargement, SmallBitmapsAreEnlargedSmoothlyUnlessNoInterpolationIsAsked) {
+  const EnlargeCase& c = GetParam();
+  Bitmap b = solidBitmap(4, 1, {0, 0, 0, 255});
+  b.setPixel(1, 0, {255, 255, 255, 255});
+  b.setPixel(3, 0, {255, 255, 255, 255});
+  const DKPicturePtr picture = DKPicture::initWithCGImageRef(b);
+  gfx::Graphics g = makeGraphics(256, 4);
+  g.setInterpolationQuality(c.context);
+  picture->drawInRect(g, {0, 0, 256, 4}, nullptr, 1.0, c.scalingMode);
+  const Bitmap pixels = pixelsOf(g);
+  int largest = 0;
+  for (int x = 1; x < 256; ++x)
+    largest = std::max(largest, std::abs(pixels.pixel(x, 2).r - pixels.pixel(x - 1, 2).r));
+  if (c.largestStep == 255)
+    EXPECT_EQ(largest, 255);
+  else
+    EXPECT_LE(largest, c.largestStep);
+  EXPECT_RGBA_NEAR(pixels, 0, 2, (Rgba8{0, 0, 0, 255}), 1) << "the ends keep their colours";
+  EXPECT_RGBA_NEAR(pixels, 255, 2, (Rgba8{255, 255, 255, 255}), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, Enlargement,
+                         ::testing::Values(EnlargeCase{3, gfx::InterpolationQuality::Default, 12},
+                                           EnlargeCase{0, gfx::InterpolationQuality::High, 12},
+                                           EnlargeCase{1, gfx::InterpolationQuality::High, 255},
+                                           EnlargeCase{0, gfx::InterpolationQuality::None, 255}));
 
 TEST(Fraction, DrawsAtPartialOpacity) {
   gfx::Graphics g = makeGraphics(4, 4);

@@ -138,6 +138,94 @@ TEST(ArtworkNamed, TheEnvironmentNamesTheDefaultFolder) {
   EXPECT_NE(DKPicture::resourceFolder(), data);
 }
 
+// --- Drawings for the pixel grid of small sizes.
+
+// Artwork "pic" in a private folder: red at full size, a green drawing for 16 pixels and a
+// blue one for 32 pixels whose top-left pixel is white.
+class GridDrawings : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(temp.path() / "artwork/16");
+    std::filesystem::create_directories(temp.path() / "artwork/32");
+    write("artwork/pic.svg", svgOf(1024, "#FF0000"));
+    write("artwork/16/pic.svg", svgOf(16, "#00FF00"));
+    write("artwork/32/pic.svg",
+          svgOf(32, "#0000FF", "<rect width=\"1\" height=\"1\" fill=\"#FFF\"/>"));
+    DKPicture::setResourceFolder(temp.path().string());
+  }
+  void TearDown() override { DKPicture::setResourceFolder({}); }
+
+  static std::string svgOf(int side, const char* colour, const std::string& more = {}) {
+    const std::string n = std::to_string(side);
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n + "\" height=\"" + n +
+           "\" viewBox=\"0 0 " + n + " " + n + "\"><rect width=\"" + n + "\" height=\"" + n +
+           "\" fill=\"" + colour + "\"/>" + more + "</svg>";
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(temp.path() / name) << text;
+  }
+
+  TempFolder temp;
+};
+
+TEST_F(GridDrawings, AreRepresentationsAfterTheArtworkItself) {
+  const DKPicturePtr picture = DKPicture::imageNamed("pic");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->width(), 1024.0f);
+  EXPECT_EQ(picture->availableSizes(), sizes({{1024, 1024}, {16, 16}, {32, 32}}));
+  EXPECT_EQ(picture->maximumPixelSize(), (DKPixelSize{1024, 1024}));
+}
+
+TEST_F(GridDrawings, ShowAtTheirOwnSizeAndDoubledAtTwiceIt) {
+  const DKPicturePtr picture = DKPicture::imageNamed("pic");
+  ASSERT_TRUE(picture);
+  const Rgba8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+      white{255, 255, 255, 255};
+  struct Case {
+    int width, height;
+    Rgba8 centre;
+  };
+  for (const Case& c : {Case{16, 16, green}, Case{32, 32, blue}, Case{64, 64, blue},
+                        Case{24, 24, red}, Case{48, 48, red}, Case{128, 128, red}, Case{8, 8, red},
+                        Case{32, 16, red}, Case{16, 32, red}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto pixels = picture->pictureValue(c.width, c.height);
+    ASSERT_TRUE(pixels);
+    EXPECT_RGBA_NEAR(*pixels, c.width / 2, c.height / 2, c.centre, 1);
+  }
+  // Doubled, each pixel of the 32 drawing is a crisp 2 x 2 block.
+  const auto doubled = picture->pictureValue(64, 64);
+  ASSERT_TRUE(doubled);
+  EXPECT_RGBA_NEAR(*doubled, 1, 1, white, 1);
+  EXPECT_RGBA_NEAR(*doubled, 2, 2, blue, 1);
+  EXPECT_RGBA_NEAR(*doubled, 2, 0, blue, 1);
+}
+
+TEST_F(GridDrawings, FollowTheDevicePixelsOfTheDestination) {
+  const DKPicturePtr picture = DKPicture::imageNamed("pic");
+  ASSERT_TRUE(picture);
+  // 16 points on a double-density context are 32 device pixels.
+  auto g = gfx::Graphics::create(32, 32);
+  ASSERT_TRUE(g);
+  g->scale(2, 2);
+  picture->drawInRect(*g, {0, 0, 16, 16});
+  EXPECT_TRUE(picture->drawsForPixelGrid(32, 32));
+  EXPECT_FALSE(picture->drawsForPixelGrid(24, 24));
+  EXPECT_RGBA_NEAR(pixelsOf(*g), 16, 16, (Rgba8{0, 0, 255, 255}), 1);
+}
+
+TEST_F(GridDrawings, ADrawingOfTheWrongSizeIsLoggedAndLeftOut) {
+  write("artwork/odd.svg", svgOf(1024, "#FF0000"));
+  write("artwork/16/odd.svg", svgOf(20, "#00FF00"));
+  CapturingSink sink;
+  const DKPicturePtr picture = DKPicture::imageNamed("odd");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->availableSizes(), sizes({{1024, 1024}}));
+  EXPECT_EQ(sink.lines(), (std::vector<std::string>{"DKPicture.imageNamed \"" +
+                                                    (temp.path() / "artwork/16/odd.svg").string() +
+                                                    "\" is not a drawing of 16 pixels."}));
+}
+
 TEST(CoreTypesIcon, FindsArtworkByTheFileNameWithoutExtension) {
   ArtworkFolder folder;
   const DKPicturePtr picture = DKPicture::coreTypesIcon("SidebariMac.icns");

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 namespace {
 
 using Mode = IRKeys::renderingMode;
@@ -96,6 +100,130 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadabilityCase{48, true, 1.2}, ReadabilityCase{64, true, 1.0},
                       ReadabilityCase{128, true, 1.0}, ReadabilityCase{16, false, 1.0}),
     [](const auto& param) { return "case" + std::to_string(param.index); });
+
+// --- Small labels without antialiasing keep every stem of every letter.
+
+// Where a letter must have ink: columns of its own (its left or right edge for an upright
+// stem, its middle, or the left or right half for a slanted one) and rows of the label's
+// capitals (the top or bottom row, every row, or any row strictly inside or in the upper half).
+enum class Column { Left, Right, Middle, LeftHalf, RightHalf };
+enum class Rows { Top, Bottom, All, Inner, Upper };
+struct StemProbe {
+  Column column;
+  Rows rows;
+};
+
+const std::map<char, std::vector<StemProbe>> kStems = {
+    {'F', {{Column::Left, Rows::All}, {Column::Right, Rows::Top}}},
+    {'I', {{Column::Left, Rows::All}}},
+    {'L', {{Column::Left, Rows::All}, {Column::Right, Rows::Bottom}}},
+    {'E', {{Column::Left, Rows::All}}},
+    {'M', {{Column::Left, Rows::All}, {Column::Right, Rows::All}}},
+    {'V',
+     {{Column::LeftHalf, Rows::Top},
+      {Column::RightHalf, Rows::Top},
+      {Column::Middle, Rows::Bottom}}},
+    {'P', {{Column::Left, Rows::All}, {Column::Right, Rows::Upper}}},
+    {'D', {{Column::Left, Rows::All}, {Column::Right, Rows::Inner}}},
+    {'T', {{Column::Middle, Rows::All}, {Column::Left, Rows::Top}, {Column::Right, Rows::Top}}},
+    {'X',
+     {{Column::LeftHalf, Rows::Top},
+      {Column::RightHalf, Rows::Top},
+      {Column::LeftHalf, Rows::Bottom},
+      {Column::RightHalf, Rows::Bottom}}},
+};
+
+std::string inkPicture(const gfx::Bitmap& b, int top, int bottom) {
+  std::string out;
+  for (int y = top; y <= bottom; ++y) {
+    out += "\n  ";
+    for (int x = 0; x < b.width(); ++x)
+      out += b.pixel(x, y).a > 127 ? '#' : '.';
+  }
+  return out;
+}
+
+class SmallLabel : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+// The label of a document icon (capitals, readability on) at the sizes that draw it without
+// antialiasing: each letter stands apart, in its own columns, and has ink where its stems are.
+TEST_P(SmallLabel, EveryLetterKeepsInkInEachOfItsStems) {
+  const auto [text, area] = GetParam();
+  RenderFixture f;
+  addLabel(f,
+           label(text, {{"allCaps", true}, {"labelIncreaseReadability", true}, {"centerY", 0.5}}));
+  const gfx::Bitmap pixels = f.render(area, area);
+  const PaintedBounds ink = paintedBounds(pixels);
+  ASSERT_GE(ink.right, 0) << "no ink at all";
+  const int top = ink.top, bottom = ink.bottom;
+  const std::string picture = inkPicture(pixels, top, bottom);
+
+  // The label's size: capitals of DejaVu Sans are 0.729 of the font size (0.14 of the area
+  // height, 1.4 times that up to 32 pixels, 1.2 times at 48).
+  const double fontSize = area * 0.14 * (area <= 32 ? 1.4 : 1.2);
+  EXPECT_NEAR(bottom - top + 1, 0.729 * fontSize, 1.25) << picture;
+  EXPECT_NEAR((ink.left + ink.right + 1) / 2.0, area / 2.0, 1.5) << "centred" << picture;
+
+  std::vector<std::pair<int, int>> letters; // columns [left, right] of each letter
+  for (int x = 0; x < area; ++x) {
+    bool inked = false;
+    for (int y = top; y <= bottom; ++y)
+      inked = inked || pixels.pixel(x, y).a > 127;
+    if (inked && (letters.empty() || letters.back().second != x - 1))
+      letters.push_back({x, x});
+    else if (inked)
+      letters.back().second = x;
+  }
+  ASSERT_EQ(letters.size(), std::string(text).size()) << "letters standing apart" << picture;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const auto [left, right] = letters[i];
+    for (const StemProbe& p : kStems.at(text[i])) {
+      std::vector<int> columns;
+      const int firstHalf = (left + right) / 2, secondHalf = (left + right + 1) / 2;
+      if (p.column == Column::Left)
+        columns = {left};
+      else if (p.column == Column::Right)
+        columns = {right};
+      else if (p.column == Column::Middle)
+        columns = {firstHalf, secondHalf};
+      else
+        for (int x = p.column == Column::LeftHalf ? left : secondHalf;
+             x <= (p.column == Column::LeftHalf ? firstHalf : right); ++x)
+          columns.push_back(x);
+      std::vector<int> rows;
+      if (p.rows == Rows::Top)
+        rows = {top};
+      else if (p.rows == Rows::Bottom)
+        rows = {bottom};
+      else if (p.rows == Rows::All)
+        for (int y = top; y <= bottom; ++y)
+          rows.push_back(y);
+      else if (p.rows == Rows::Inner)
+        for (int y = top + 1; y < bottom; ++y)
+          rows.push_back(y);
+      else
+        for (int y = top; y <= (top + bottom) / 2; ++y)
+          rows.push_back(y);
+      const auto inkAt = [&](int y) {
+        return std::any_of(columns.begin(), columns.end(),
+                           [&](int x) { return pixels.pixel(x, y).a > 127; });
+      };
+      const bool kept = p.rows == Rows::All || p.rows == Rows::Top || p.rows == Rows::Bottom
+                            ? std::all_of(rows.begin(), rows.end(), inkAt)
+                            : std::any_of(rows.begin(), rows.end(), inkAt);
+      EXPECT_TRUE(kept) << "letter " << text[i] << " (columns " << left << "-" << right
+                        << "), probe " << int(p.column) << "/" << int(p.rows) << picture;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DocumentLabels, SmallLabel,
+                         ::testing::Combine(::testing::Values("FILE", "MIFF", "VIM", "PDF", "TXT"),
+                                            ::testing::Values(16, 24, 32, 48)),
+                         [](const auto& param) {
+                           return std::string(std::get<0>(param.param)) + "_" +
+                                  std::to_string(std::get<1>(param.param));
+                         });
 
 TEST(TextLayer, RotationTurnsTheLabelAboutItsCentre) {
   RenderFixture flat, turned;

@@ -45,6 +45,10 @@ class CheckLevelsTest(unittest.TestCase):
             ("src/gfx/Codec.cpp", '#  include "codec/ImageCodec.h"\n', '"codec/..."'),
             ("src/storage/Build.cpp", '#include "build/IROutputFiles.h"\n', '"build/..."'),
             ("src/render/Icons.cpp", '#include "iconfile/iconReader.h"\n', '"iconfile/..."'),
+            # The editor is the top: no core folder uses it, and its windows do not use the shell.
+            ("src/build/Window.cpp", '#include "ui/rirazurudede.h"\n', '"ui/..."'),
+            ("src/cli/Shell.cpp", '#include "app/App.h"\n', '"app/..."'),
+            ("src/ui/Shell.cpp", '#include "app/Preferences.h"\n', '"app/..."'),
         )
         for relative, text, named in cases:
             with self.subTest(relative):

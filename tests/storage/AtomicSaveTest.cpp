@@ -54,7 +54,9 @@ TEST_F(AtomicSave, AFailedRenameKeepsTheOldFileAndLeavesNoTemporaryFile) {
   fs::create_directory(main);
   writeText(main / "old", "kept");
   CapturingSink sink;
-  EXPECT_FALSE(IRDocumentStorage::save(document, package, false));
+  const auto saved = IRDocumentStorage::save(document, package, false);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().text(), main.string() + ": Is a directory") << "the file and the cause";
   EXPECT_EQ(readText(main / "old"), "kept");
   EXPECT_TRUE(hiddenEntries().empty()) << hiddenEntries().front();
   EXPECT_EQ(sink.lines(), (std::vector<std::string>{
@@ -65,7 +67,7 @@ TEST_F(AtomicSave, AFailedRenameKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
 TEST_F(AtomicSave, FilesGetTheirModeFromTheUmask) {
   const mode_t previous = ::umask(027);
-  const bool saved = IRDocumentStorage::save(document, package, false);
+  const bool saved = IRDocumentStorage::save(document, package, false).ok();
   ::umask(previous);
   ASSERT_TRUE(saved);
   for (const char* name : {"mainData.plist", "Info.plist", "PkgInfo", "QuickLook/Preview.jpeg",

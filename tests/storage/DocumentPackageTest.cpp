@@ -81,8 +81,10 @@ TEST_F(DocumentPackage, AFailedWriteLogsAndLeavesTheOldFileWhole) {
   ASSERT_TRUE(documentPackage::writeDictionary(*Dictionary::make({{"v", 1}}), file, "caller"));
   const std::string before = readText(file);
   CapturingSink sink;
-  EXPECT_FALSE(
-      documentPackage::writeDictionary(*Dictionary::make({{"v", Value()}}), file, "caller"));
+  const auto unstorable =
+      documentPackage::writeDictionary(*Dictionary::make({{"v", Value()}}), file, "caller");
+  ASSERT_FALSE(unstorable);
+  EXPECT_EQ(unstorable.error().subject, file.string()) << "the error names the file";
   ASSERT_FALSE(sink.lines().empty());
   EXPECT_EQ(sink.lines()[0], "caller failed to convert the dictionary to a NSDictionary.");
   EXPECT_EQ(readText(file), before);
@@ -117,6 +119,39 @@ TEST_F(DocumentPackage, CopyToCopiesEverythingAndRefusesItsOwnInside) {
   EXPECT_EQ(readText(copy->child("PkgInfo")), readText(package->child("PkgInfo")));
 
   EXPECT_FALSE(package->copyTo(package->child("Inner.sigilcraft")));
+}
+
+TEST_F(DocumentPackage, DeletePackageMovesTheWholePackageToTheTrash) {
+  testDataHome();
+  const auto package = documentPackage::create(folder / "Doomed.sigilcraft", nullptr);
+  ASSERT_TRUE(package);
+  writeText(package->child("sharedLogo-001.png"), "png");
+  const auto trashed = package->deletePackage();
+  ASSERT_TRUE(trashed) << (trashed ? "" : trashed.error().text());
+  EXPECT_FALSE(fs::exists(folder / "Doomed.sigilcraft"));
+  // The trash may rename a second "Doomed.sigilcraft"; find the one holding our image.
+  bool found = false;
+  for (const auto& entry : fs::directory_iterator(testDataHome() / "Trash" / "files"))
+    if (entry.path().filename().string().rfind("Doomed", 0) == 0 &&
+        fs::exists(entry.path() / "sharedLogo-001.png"))
+      found = true;
+  EXPECT_TRUE(found);
+}
+
+TEST(DocumentNames, TheDocumentExtensionIsHiddenAndAddedWhenLeftOut) {
+  struct Case {
+    const char* path;
+    const char* shown;
+    const char* saved;
+  };
+  for (const Case& c : {Case{"/a/Logo.sigilcraft", "Logo", "/a/Logo.sigilcraft"},
+                        Case{"/a/Logo.sigilcraft/", "Logo", "/a/Logo.sigilcraft/"},
+                        Case{"/a/Logo", "Logo", "/a/Logo.sigilcraft"},
+                        Case{"/a/Logo.v2", "Logo.v2", "/a/Logo.v2.sigilcraft"},
+                        Case{"/a/app.icns", "app.icns", "/a/app.icns.sigilcraft"}}) {
+    EXPECT_EQ(documentPackage::displayName(c.path), c.shown) << c.path;
+    EXPECT_EQ(documentPackage::withDocumentExtension(c.path).string(), c.saved) << c.path;
+  }
 }
 
 } // namespace

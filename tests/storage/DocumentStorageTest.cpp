@@ -128,8 +128,9 @@ TEST_F(DocumentStorage, SavingToASecondPlaceLeavesTheFirstUntouched) {
   EXPECT_EQ(readText(mainData(first)), firstMain);
   EXPECT_TRUE(fs::exists(second / "sharedLogo-001.png")) << "images travel with the document";
   document.sharedLabelSettings->set("sharedLabel", "Later");
-  ASSERT_TRUE(IRDocumentStorage::save(document, std::nullopt, false) == false)
-      << "no save panel: cancelled";
+  const auto cancelled = IRDocumentStorage::save(document, std::nullopt, false);
+  ASSERT_FALSE(cancelled) << "no save panel: cancelled";
+  EXPECT_EQ(cancelled.error().code, ErrorCode::Cancelled);
   document.askSaveLocation = [&](const std::string& suggested) {
     EXPECT_EQ(suggested, "Second.sigilcraft");
     return std::optional<fs::path>(document.docPkg->packageFile());

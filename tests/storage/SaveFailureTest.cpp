@@ -24,7 +24,9 @@ TEST_F(SaveFailure, AQuickLookPictureThatCouldNotBeDrawnFailsTheSave) {
                         {"centerX", std::numeric_limits<double>::quiet_NaN()}}),
       target));
   CapturingSink sink;
-  EXPECT_FALSE(IRDocumentStorage::save(document, folder / "Broken.sigilcraft", false));
+  const auto saved = IRDocumentStorage::save(document, folder / "Broken.sigilcraft", false);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().code, ErrorCode::DrawingFailed) << saved.error().text();
   const auto lines = sink.lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(

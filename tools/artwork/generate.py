@@ -2,6 +2,9 @@
 """Writes the built-in artwork SVGs. Geometry shared by a picture and its mask lives here once."""
 import os, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import small  # noqa: E402  the 16 and 32 pixel drawings
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "resources", "artwork")
 EX = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "resources", "examples")
@@ -82,7 +85,10 @@ MANILA_FRONT = ("#FFDA7A", "#F6BC46")
 INK = "#24364B"
 
 # ================================================================ folders
-FOLDER_FRONT = (72, 268, 880, 612, 44)
+# The folder fills the canvas's width and reaches its bottom edge: a logo placed at the lower
+# right ("macFolderRight", box 0.33-0.99 of the canvas) still lands on the front face.
+FOLDER_FRONT = (0, 252, 1024, 772, 32)
+FOLDER_BACK = dict(x0=0, x1=1024, top=112, tab_w=380, body_top=172, bottom=1024, r=32)
 
 def folder_back(x0=72, x1=952, top=140, tab_w=358, body_top=200, bottom=880, r=44):
     tx = x0 + tab_w
@@ -91,19 +97,16 @@ def folder_back(x0=72, x1=952, top=140, tab_w=358, body_top=200, bottom=880, r=4
             f"V{bottom-r}Q{x1},{bottom} {x1-r},{bottom}H{x0+r}Q{x0},{bottom} {x0},{bottom-r}V{top+r}Q{x0},{top} {x0+r},{top}Z")
 
 def fldr():
-    back = folder_back()
+    back = folder_back(**FOLDER_BACK)
     x, y, w, h, r = FOLDER_FRONT
     front = rrect(x, y, w, h, r)
-    gdef, gshape = ground(512, 900, 470, 48)
-    defs = J(gdef,
-             lg("back", 0, 140, 0, 880, [(0, BLUE_BACK[0]), (1, BLUE_BACK[1])]),
-             lg("front", 0, 268, 0, 880, [(0, BLUE_FRONT[0]), (1, BLUE_FRONT[1])]),
-             lg("paper", 0, 220, 0, 300, [(0, "#FFFFFF"), (1, "#DCE6F0")]),
-             lg("lip", 0, 236, 0, 270, [(0, "#163F75", 0), (1, "#163F75", 0.35)]))
-    body = J(gshape, shadow(back, ((4, .10), (10, .07))),
-             f'<path d="{back}" fill="url(#back)"/>',
-             f'<path d="{rrect(116, 226, 792, 120, 18)}" fill="url(#paper)"/>',
-             f'<path d="M100,236H924V272H100Z" fill="url(#lip)"/>',
+    defs = J(lg("back", 0, 112, 0, 1024, [(0, BLUE_BACK[0]), (1, BLUE_BACK[1])]),
+             lg("front", 0, y, 0, 1024, [(0, BLUE_FRONT[0]), (1, BLUE_FRONT[1])]),
+             lg("paper", 0, 204, 0, 284, [(0, "#FFFFFF"), (1, "#DCE6F0")]),
+             lg("lip", 0, y - 32, 0, y + 2, [(0, "#163F75", 0), (1, "#163F75", 0.35)]))
+    body = J(f'<path d="{back}" fill="url(#back)"/>',
+             f'<path d="{rrect(48, 206, 928, 120, 18)}" fill="url(#paper)"/>',
+             f'<path d="M24,{y-32}H1000V{y+2}H24Z" fill="url(#lip)"/>',
              f'<path id="face" d="{front}" fill="url(#front)"/>',
              f'<path class="hl" d="M{x+r},{y+5}H{x+w-r}" stroke="#FFFFFF" stroke-opacity="0.55" stroke-width="8" stroke-linecap="round" fill="none"/>')
     write("fldr", "Folder", defs, body)
@@ -122,40 +125,43 @@ def nsfolder():
 
 def ofld():
     back = folder_back(96, 928, 120, 340, 180, 860)
-    front = rpoly([(36, 330), (988, 330), (940, 884), (84, 884)], [30, 30, 44, 44])
+    front = rpoly([(36, 318), (988, 318), (940, 884), (84, 884)], [30, 30, 44, 44])
     gdef, gshape = ground(512, 904, 470, 46)
     defs = J(gdef,
              lg("back", 0, 120, 0, 860, [(0, "#3F86D3"), (1, "#1F5AA0")]),
-             lg("front", 0, 330, 0, 884, [(0, BLUE_FRONT[0]), (1, BLUE_FRONT[1])]),
+             lg("front", 0, 318, 0, 884, [(0, BLUE_FRONT[0]), (1, BLUE_FRONT[1])]),
              lg("paper", 0, 200, 0, 400, [(0, "#FFFFFF"), (1, "#E3EBF3")]),
-             lg("lip", 0, 296, 0, 332, [(0, "#153F73", 0), (1, "#153F73", 0.35)]))
+             lg("lip", 0, 284, 0, 320, [(0, "#153F73", 0), (1, "#153F73", 0.35)]))
     sheet2 = rpoly([(160, 244), (846, 216), (858, 420), (172, 440)], 16)
     sheet1 = rpoly([(150, 196), (874, 196), (874, 420), (150, 420)], 16)
     body = J(gshape, shadow(back, ((4, .10), (10, .07))),
              f'<path d="{back}" fill="url(#back)"/>',
              f'<path d="{sheet1}" fill="url(#paper)"/>',
              f'<path d="{sheet2}" fill="#F4F8FC" stroke="#D3DEEA" stroke-width="4"/>',
-             f'<path d="M96,296H928V332H96Z" fill="url(#lip)"/>',
+             f'<path d="M96,284H928V320H96Z" fill="url(#lip)"/>',
              f'<path id="face" d="{front}" fill="url(#front)"/>',
-             f'<path d="M70,336H954" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="8" stroke-linecap="round"/>')
+             f'<path d="M70,324H954" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="8" stroke-linecap="round"/>')
     write("ofld", "Open folder", defs, body)
 
-# Manila folder with a front flap drawn again over an embedded picture.
-W10_TOP, W10_BOTTOM = 640, 1012
-W10_FRONT = rpoly([(40, W10_TOP), (984, W10_TOP), (984, W10_BOTTOM), (40, W10_BOTTOM)], [20, 20, 36, 36])
+# Manila folder with a front flap drawn again over an embedded picture. The picture's box
+# reaches the canvas's right and bottom edges ("win10Folder": 0.37-1.0), so the back and the
+# flap run edge to edge and the flap's lower corners are square: nothing of the picture shows
+# beside or below the flap.
+W10_TOP, W10_BOTTOM = 640, 1024
+W10_FRONT = f"M0,{W10_TOP}H1024V{W10_BOTTOM}H0Z"
 
 def win10():
-    back = folder_back(40, 984, 120, 380, 176, W10_BOTTOM, 36)
+    back = folder_back(0, 1024, 120, 380, 176, W10_BOTTOM, 12)
     t = W10_TOP
     defs_front = J(lg("front", 0, t, 0, W10_BOTTOM, [(0, MANILA_FRONT[0]), (1, MANILA_FRONT[1])]),
                    lg("lip", 0, t - 36, 0, t + 4, [(0, "#8A5208", 0), (1, "#8A5208", 0.3)]))
-    lip = f'<path d="M40,{t-36}H984V{t+4}H40Z" fill="url(#lip)"/>'
+    lip = f'<path d="M0,{t-36}H1024V{t+4}H0Z" fill="url(#lip)"/>'
     front_parts = J(f'<path id="face" d="{W10_FRONT}" fill="url(#front)"/>',
-                    f'<path d="M64,{t+6}H960" stroke="#FFF3CF" stroke-width="8" stroke-linecap="round"/>')
+                    f'<path d="M0,{t+4}H1024" stroke="#FFF3CF" stroke-width="8"/>')
     defs = J(defs_front, lg("back", 0, 120, 0, W10_BOTTOM, [(0, MANILA_BACK[0]), (1, MANILA_BACK[1])]))
     body = J(shadow(back, ((4, .08), (8, .05))), f'<path d="{back}" fill="url(#back)"/>',
-             f'<path d="{rpoly([(108, 252), (900, 228), (912, t + 20), (116, t + 20)], 12)}" fill="#FFFFFF"/>',
-             f'<path d="{rpoly([(92, 284), (920, 284), (920, t + 20), (92, t + 20)], 12)}" fill="#F3F6FA" stroke="#D8DEE6" stroke-width="4"/>',
+             f'<path d="{rpoly([(76, 252), (932, 228), (944, t + 20), (84, t + 20)], 12)}" fill="#FFFFFF"/>',
+             f'<path d="{rpoly([(60, 284), (964, 284), (964, t + 20), (60, t + 20)], 12)}" fill="#F3F6FA" stroke="#D8DEE6" stroke-width="4"/>',
              lip, front_parts)
     write("Win10Folder", "Manila folder", defs, body)
     write("Win10FolderOverlay", "Manila folder front flap", defs_front, front_parts)
@@ -169,35 +175,40 @@ def win10flat():
              f'<path d="{rrect(64, 232, 896, 20, 10)}" fill="#FFDD85"/>')
     write("Win10FlatFolder", "Flat manila folder", "", body)
 
+# The glossy folder's picture box reaches the right and bottom edges too ("win7Folder":
+# 0.29-1.0): the flap is as wide as the canvas on every row below its edge, its lean shown by
+# the gloss and the shading rather than by its outline.
 W7_TOP = 600
-W7_FRONT = rpoly([(20, W7_TOP), (1004, W7_TOP), (956, 964), (68, 964)], [26, 26, 40, 40])
+W7_FRONT = f"M0,{W7_TOP}H1024V1024H0Z"
 
 def win7():
     t = W7_TOP
-    back = folder_back(60, 964, 100, 360, 156, 940, 40)
-    gdef, gshape = ground(512, 972, 480, 36, 0.26)
-    defs_front = J(lg("front", 0, t, 0, 964, [(0, "#FFD166"), (0.55, "#F2AE2E"), (1, "#DB8F16")]),
+    back = folder_back(0, 1024, 100, 360, 156, 1024, 40)
+    defs_front = J(lg("front", 0, t, 0, 1024, [(0, "#FFD166"), (0.5, "#F2AE2E"), (1, "#D0850F")]),
                    lg("gloss", 0, t, 0, t + 180, [(0, "#FFFFFF", 0.75), (1, "#FFFFFF", 0)]),
                    lg("lip", 0, t - 40, 0, t + 4, [(0, "#7A4300", 0), (1, "#7A4300", 0.32)]))
-    gloss = rpoly([(40, t + 12), (984, t + 12), (964, t + 180), (60, t + 180)], [18, 18, 4, 4])
-    lip = f'<path d="M44,{t-40}H980V{t+4}H44Z" fill="url(#lip)"/>'
+    gloss = rpoly([(12, t + 12), (1012, t + 12), (980, t + 180), (44, t + 180)], [18, 18, 4, 4])
+    lip = f'<path d="M0,{t-40}H1024V{t+4}H0Z" fill="url(#lip)"/>'
+    edge = rrect(3, t + 3, 1018, 1018 - t, 6)
     front_parts = J(f'<path id="face" d="{W7_FRONT}" fill="url(#front)"/>',
                     f'<path class="hl" d="{gloss}" fill="url(#gloss)"/>',
-                    f'<path class="hl" d="{W7_FRONT}" fill="none" stroke="#A86410" stroke-opacity="0.55" stroke-width="6"/>')
-    defs = J(gdef, defs_front,
-             lg("back", 0, 100, 0, 940, [(0, "#F0B448"), (1, "#B8740E")]),
+                    f'<path class="hl" d="{edge}" fill="none" stroke="#A86410" stroke-opacity="0.55" stroke-width="6"/>')
+    defs = J(defs_front,
+             lg("back", 0, 100, 0, 1024, [(0, "#F0B448"), (1, "#B8740E")]),
              lg("bgloss", 0, 100, 0, 400, [(0, "#FFFFFF", 0.5), (1, "#FFFFFF", 0)]))
-    body = J(gshape, f'<path d="{back}" fill="url(#back)"/>',
+    body = J(f'<path d="{back}" fill="url(#back)"/>',
              f'<path d="{back}" fill="url(#bgloss)"/>',
-             f'<path d="{rpoly([(120, 224), (880, 196), (896, t + 20), (132, t + 20)], 10)}" fill="#FFFFFF" stroke="#D5DCE5" stroke-width="4"/>',
-             f'<path d="{rpoly([(104, 262), (912, 250), (916, t + 20), (106, t + 20)], 10)}" fill="#EEF3F9" stroke="#C9D3DF" stroke-width="4"/>',
+             f'<path d="{rpoly([(88, 224), (920, 196), (936, t + 20), (100, t + 20)], 10)}" fill="#FFFFFF" stroke="#D5DCE5" stroke-width="4"/>',
+             f'<path d="{rpoly([(64, 262), (952, 250), (956, t + 20), (66, t + 20)], 10)}" fill="#EEF3F9" stroke="#C9D3DF" stroke-width="4"/>',
              lip, front_parts)
     write("Win7Folder", "Glossy folder", defs, body)
     write("Win7FolderOverlay", "Glossy folder front flap", defs_front, front_parts)
 
 # ================================================================ disks
-DISK_FACE = (96, 40, 832, 664, 72)    # the label face of the desktop drives
-DISK_BODY = (96, 40, 832, 860, 72)
+# The label face of the desktop drives. A logo box of the templates starts at the canvas's top
+# edge ("macDMG": 0.17-0.83 wide, 0-0.66 high), so the face does too.
+DISK_FACE = (88, 0, 848, 704, 72)
+DISK_BODY = (88, 0, 848, 900, 72)
 
 def drive(name, title, face_c, side_c, details, extra_defs=""):
     x, y, w, h, r = DISK_FACE
@@ -207,15 +218,15 @@ def drive(name, title, face_c, side_c, details, extra_defs=""):
     gdef, gshape = ground(512, 912, 450, 40, 0.3)
     defs = J(gdef, extra_defs,
              lg("side", 0, 600, 0, 900, [(0, side_c[0]), (1, side_c[1])]),
-             lg("face", 0, 40, 0, 704, [(0, face_c[0]), (1, face_c[1])]),
-             lg("rim", 0, 40, 0, 704, [(0, "#FFFFFF", 0.9), (1, "#FFFFFF", 0.2)]))
+             lg("facefill", 0, y, 0, y + h, [(0, face_c[0]), (1, face_c[1])]),
+             lg("rim", 0, y, 0, y + h, [(0, "#FFFFFF", 0.9), (1, "#FFFFFF", 0.2)]))
     body = J(gshape, shadow(body_d, ((6, .10), (14, .06))),
              f'<path d="{body_d}" fill="url(#side)"/>',
-             f'<path d="{rrect(96, 664, 832, 56, 28)}" fill="#000" fill-opacity="0.16"/>',
-             f'<path id="face" d="{face}" fill="url(#face)"/>',
+             f'<path d="{rrect(bx, y + h - 40, bw, 56, 28)}" fill="#000" fill-opacity="0.16"/>',
+             f'<path id="face" d="{face}" fill="url(#facefill)"/>',
              f'<path class="hl" d="{rrect(x+6, y+6, w-12, h-12, r-6)}" fill="none" stroke="url(#rim)" stroke-width="6"/>',
              details,
-             f'<path class="hl" d="{body_d}" fill="none" stroke="#5E6B7C" stroke-opacity="0.45" stroke-width="10"/>')
+             f'<path class="hl" d="{rrect(bx+5, by+5, bw-10, bh-10, br-5)}" fill="none" stroke="#5E6B7C" stroke-opacity="0.45" stroke-width="10"/>')
     write(name, title, defs, body)
     return face
 
@@ -230,7 +241,7 @@ def disks():
     # Internal disk: aluminium drive with screws and a connector.
     screws = "".join(f'<circle cx="{cx}" cy="{cy}" r="18" fill="#A7B1BE" stroke="#7B8696" stroke-width="5"/>'
                      f'<path d="M{cx-9},{cy}H{cx+9}" stroke="#6A7585" stroke-width="5"/>'
-                     for cx, cy in ((150, 94), (874, 94), (150, 650), (874, 650)))
+                     for cx, cy in ((146, 58), (878, 58), (146, 646), (878, 646)))
     pins = "".join(f'<path d="{rrect(560 + i * 34, 792, 18, 38, 4)}" fill="#E7B94D"/>' for i in range(8))
     drive("hdsk", "Internal disk", ("#EEF1F5", "#C6CDD7"), ("#5F6B7A", "#3A4452"), J(
         screws,
@@ -279,30 +290,32 @@ def sd_mac():
     sdcard("macSDCard", "Memory card", card, ("#46505E", "#272D36"), label, ("#F7F9FB", "#DCE2EA"), ribs, lock)
 
 def win_disks():
-    # Flat drawings: plain fills, one light label face each.
-    x, y, w, h, r = (132, 64, 760, 604, 24)
-    body = rrect(104, 36, 816, 844, 48)
+    # Flat drawings: plain fills, one light label face each. The logo box of these templates
+    # is 0.2-0.8 wide and 0.03-0.63 high: every face holds it whole.
+    x, y, w, h, r = (132, 28, 760, 640, 24)
+    body = rrect(104, 0, 816, 880, 48)
     write("Win10ExtHDD", "External disk, flat", "", J(
         f'<path d="{body}" fill="#2F3945" transform="translate(0 10)" fill-opacity="0.18"/>',
         f'<path d="{body}" fill="#3C4756"/>',
         f'<path id="face" d="{rrect(x, y, w, h, r)}" fill="#DCE2E9"/>',
         f'<path d="{rrect(176, 770, 300, 26, 13)}" fill="#566374"/>',
         '<circle cx="836" cy="783" r="20" fill="#3EC7FF"/>'))
-    card = rpoly([(184, 24), (712, 24), (840, 152), (840, 1000), (184, 1000)], [32, 16, 16, 40, 40])
-    label = rpoly([(224, 64), (696, 64), (800, 168), (800, 660), (224, 660)], [24, 12, 12, 24, 24])
-    ribs = "".join(f'<path d="{rrect(236 + i * 70, 760, 32, 180, 16)}" fill="#1F2833"/>' for i in range(8))
+    # The card's cut corner stays clear of the logo box's top right corner (819, 31).
+    card = rpoly([(168, 0), (808, 0), (856, 48), (856, 1008), (168, 1008)], [28, 8, 8, 36, 36])
+    label = rpoly([(192, 24), (820, 24), (832, 36), (832, 660), (192, 660)], [16, 2, 2, 16, 16])
+    ribs = "".join(f'<path d="{rrect(232 + i * 74, 760, 34, 180, 17)}" fill="#1F2833"/>' for i in range(8))
     write("Win10SDCard", "Memory card, flat", "", J(
         f'<path d="{card}" fill="#2F3945" transform="translate(0 10)" fill-opacity="0.18"/>',
         f'<path d="{card}" fill="#3C4756"/>', ribs,
         f'<path id="face" d="{label}" fill="#DCE2E9"/>'))
-    body = rrect(200, 24, 624, 776, 56)
+    body = rrect(164, 0, 696, 800, 48)
     write("Win10USB", "USB stick, flat", "", J(
         f'<path d="{rrect(344, 760, 336, 236, 16)}" fill="#B7C1CD"/>',
         f'<path d="{rrect(400, 860, 72, 60, 8)}" fill="#56616F"/>',
         f'<path d="{rrect(552, 860, 72, 60, 8)}" fill="#56616F"/>',
         f'<path d="{body}" fill="#2F3945" transform="translate(0 10)" fill-opacity="0.18"/>',
         f'<path d="{body}" fill="#3C4756"/>',
-        f'<path id="face" d="{rrect(236, 60, 552, 624, 32)}" fill="#DCE2E9"/>'))
+        f'<path id="face" d="{rrect(188, 24, 648, 648, 24)}" fill="#DCE2E9"/>'))
     disk = rpoly([(64, 40), (880, 40), (960, 120), (960, 968), (64, 968)], [40, 16, 16, 40, 40])
     write("Win10FloppyDisk", "Floppy disk, flat", "", J(
         f'<path d="{disk}" fill="#1F3F73" transform="translate(0 10)" fill-opacity="0.2"/>',
@@ -511,3 +524,4 @@ os.makedirs(EX, exist_ok=True)
 for fn in (fldr, nsfolder, ofld, win10, win10flat, win7, disks, usb_mac, sd_mac, win_disks, documents,
            plug, placeholders, appl, win_logo, phone, compass, monitor, icon_grid, globe, logo):
     fn()
+small.write_all(OUT)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Which window opens a file, decided by its content and extension: a design document (a
+// package folder) opens a document window, an .icns or .ico file the icon file viewer, and
+// anything else is not opened.
+enum class documentRoute : int { designDocument = 0, icnsFile = 1, icoFile = 2, ignored = 3 };
+
+documentRoute routeForFile(const std::filesystem::path& file);
+// The type identifier the viewer reads the file as (empty for the other routes).
+std::string viewerTypeIdentifier(documentRoute route);

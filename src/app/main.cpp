@@ -1,0 +1,78 @@
+// The sigilcraft program with the editor: a command runs without a display; no arguments, or
+// files, open the editor (or hand the files to the editor already running).
+#include "app/App.h"
+#include "app/singleInstance.h"
+#include "base/cvNotificationCenter.h"
+#include "build/coreServices.h"
+#include "build/razezuduedGenerator.h"
+#include "cli/commands.h"
+#include "picture/DKPicture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <exception>
+#include <iostream>
+
+namespace {
+
+// An installed program finds its artwork beside it (<prefix>/share/sigilcraft).
+void findInstalledResources(const char* argv0) {
+  if (!qEnvironmentVariableIsEmpty("SIGILCRAFT_RESOURCES"))
+    return;
+  const QFileInfo program(QString::fromLocal8Bit(argv0));
+  const QString installed =
+      QDir(program.absoluteDir().filePath("../share/sigilcraft")).canonicalPath();
+  if (!installed.isEmpty() && QFileInfo(installed + "/artwork").isDir())
+    DKPicture::setResourceFolder(installed.toStdString());
+}
+
+int runEditor(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setOrganizationName("Sigilcraft");
+  QApplication::setApplicationName("Sigilcraft");
+  QApplication::setApplicationDisplayName("Sigilcraft");
+  QApplication::setApplicationVersion(SIGILCRAFT_VERSION);
+  QApplication::setDesktopFileName("org.sigilcraft.Sigilcraft");
+  QApplication::setWindowIcon(QIcon::fromTheme("org.sigilcraft.Sigilcraft"));
+
+  QStringList files = QApplication::arguments().mid(1);
+  if (!files.isEmpty() && files.front() == "--")
+    files.removeFirst();
+  if (singleInstance::sendToRunningInstance(files))
+    return 0;
+  singleInstance instance;
+  instance.listen();
+
+  App app;
+  QObject::connect(&instance, &singleInstance::filesReceived, &app, &App::openHandedOver);
+  if (!app.start(files))
+    return 1;
+  return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool command = !args.empty() && (isCommandLineCommand(args.front()) ||
+                                         (args.front().rfind("-", 0) == 0 && args.front() != "--"));
+  CoreServices services;
+  if (!command)
+    // Texts for the user from any thread become a message box on the main thread.
+    services.showUserMessage = [](const std::string& text) {
+      cvNotificationCenter::shared().send(razezuduedGenerator::kHandleMessageBox, text);
+    };
+  installCoreServices(std::move(services));
+  findInstalledResources(argv[0]);
+  try {
+    if (command)
+      return runCommandLine(args, std::cout, std::cerr);
+    return runEditor(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "sigilcraft: internal error: " << error.what() << "\n";
+    return 70;
+  }
+}
