@@ -76,52 +76,64 @@ std::string IRBitmapExport::unableToSaveMessage(const std::string& fileName) {
          localized(kUnableToSaveExplanation);
 }
 
-bool IRBitmapExport::exportAsBitmapImage(IRDocument& document, const std::filesystem::path& file,
-                                         const pngQuantiser& quantiser) {
-  const DictionaryPtr settings =
-      document.exportBitmapSettings ? document.exportBitmapSettings : defaultSettings();
+namespace {
+
+Result<void> renderAndSave(IRDocument& document, const std::filesystem::path& file,
+                           const pngQuantiser& quantiser) {
+  constexpr const char* kWhere = "IRBitmapExport.exportAsBitmapImage";
+  const DictionaryPtr settings = document.exportBitmapSettings ? document.exportBitmapSettings
+                                                               : IRBitmapExport::defaultSettings();
   const std::string format = settings->value("format").toString("");
   const int dpi = int(fieldNumber(settings, "dpi"));
   const double width = double(fieldNumber(settings, "width"));
   const double height = double(fieldNumber(settings, "height"));
   const bool compress = settings->value("compress").toBool(false);
 
-  bool saved = false;
+  // A resolution of 0 cannot be stamped into a file; such a picture is not saved.
+  if (dpi <= 0)
+    return Error{ErrorCode::BadLength, kWhere, "the resolution must be above 0 dpi"};
   const auto options = IRRenderer::prepareOptions(document, IRKeys::renderingMode::build,
                                                   {0, 0, width, height}, dpi);
-  // A resolution of 0 cannot be stamped into a file; such a picture is not saved.
-  std::shared_ptr<DKPicture> picture;
-  if (dpi > 0) {
-    auto rendered = IRRenderer::renderIconToPicture(*options);
-    if (rendered)
-      picture = std::move(*rendered);
-    else
-      diag::log("IRBitmapExport.exportAsBitmapImage " + rendered.error().text());
+  auto rendered = IRRenderer::renderIconToPicture(*options);
+  if (!rendered) {
+    diag::log(std::string(kWhere) + " " + rendered.error().text());
+    return rendered.error();
   }
-  if (picture) {
-    const DictionaryPtr properties = imageProperties(format, dpi, compress);
-    if (format == "public.png") {
-      std::optional<Bytes> data;
-      // A compressed PNG is quantised before its one encoding; should that fail, it is saved
-      // in full colour.
-      if (compress)
-        if (const auto bitmap = IROutputFiles::largestBitmap(*picture)) {
-          gfx::PNGEncodeOptions pngOptions;
-          pngOptions.dpi = picture->resolution();
-          pngOptions.software = IROutputFiles::softwareText(properties);
-          if (auto quantised = quantiser.quantisedPNG(*bitmap, pngOptions))
-            data = std::move(*quantised);
-          else
-            diag::log("IRBitmapExport.exportAsBitmapImage not quantised: " +
-                      quantised.error().text());
-        }
-      if (!data)
-        data = IROutputFiles::encodePNG(*picture, properties);
-      saved = data && writeFileAtomically(file, *data);
-    } else {
-      saved = DKPicture::saveWithOptions(*picture, file.string(), format, properties);
-    }
+  const DKPicture& picture = **rendered;
+  const DictionaryPtr properties = IRBitmapExport::imageProperties(format, dpi, compress);
+  std::optional<Bytes> data;
+  if (format == "public.png") {
+    // A compressed PNG is quantised before its one encoding; should that fail, it is saved in
+    // full colour.
+    if (compress)
+      if (const auto bitmap = IROutputFiles::largestBitmap(picture)) {
+        gfx::PNGEncodeOptions pngOptions;
+        pngOptions.dpi = picture.resolution();
+        pngOptions.software = IROutputFiles::softwareText(properties);
+        if (auto quantised = quantiser.quantisedPNG(*bitmap, pngOptions))
+          data = std::move(*quantised);
+        else
+          diag::log(std::string(kWhere) + " not quantised: " + quantised.error().text());
+      }
+    if (!data)
+      data = IROutputFiles::encodePNG(picture, properties);
+  } else {
+    data = DKPicture::GetDataWithOptions(picture, format, properties);
   }
+  if (!data)
+    return Error{ErrorCode::Unsupported, kWhere, "the picture could not be encoded as " + format};
+  if (const auto written = writeFileAtomically(file, *data, AtomicWriteMode::keepExisting);
+      !written)
+    return written.error();
+  return {};
+}
+
+} // namespace
+
+Result<void> IRBitmapExport::exportAsBitmapImage(IRDocument& document,
+                                                 const std::filesystem::path& file,
+                                                 const pngQuantiser& quantiser) {
+  const auto saved = renderAndSave(document, file, quantiser);
   if (!saved && document.showMessage)
     document.showMessage(unableToSaveMessage(file.filename().string()));
   return saved;

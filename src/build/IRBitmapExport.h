@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "base/LocalText.h"
 #include "base/Value.h"
 
@@ -25,11 +26,12 @@ public:
 
   // Renders the document's current target for building at the settings' size and resolution
   // and saves it in the settings' format (the defaults while the document has none). A PNG
-  // with "compress" then goes through the quantiser. False when nothing was saved: the
-  // message below goes to the document's `showMessage`. A fully opaque PNG has no alpha
-  // channel.
-  static bool exportAsBitmapImage(IRDocument& document, const std::filesystem::path& file,
-                                  const pngQuantiser& quantiser);
+  // with "compress" then goes through the quantiser. When nothing was saved, the message
+  // below goes to the document's `showMessage`. A fully opaque PNG has no alpha
+  // channel. The error gives the real cause (for a file that cannot be written, the system's
+  // reason with the file's path).
+  static Result<void> exportAsBitmapImage(IRDocument& document, const std::filesystem::path& file,
+                                          const pngQuantiser& quantiser);
 
   // "Unable to save the image to "<name>"." and the explanation below it.
   static std::string unableToSaveMessage(const std::string& fileName);
@@ -38,6 +40,6 @@ public:
                                            "Unable to save the image to \"<name>\"."};
   static constexpr LocalText kUnableToSaveExplanation{
       "IRExportPanel.kUnableToSaveExplanation",
-      "At this in the program, it's unable to retreive an error code or message. Please try "
+      "At this in the program, it's unable to retrieve an error code or message. Please try "
       "again and try choosing a different location or file format."};
 };

@@ -78,6 +78,35 @@ DictionaryArray IRExportPanels::macOSOptions(const std::string& name, bool icons
                                    std::move(elements))};
 }
 
+std::set<IRExportPanels::macOSBox> IRExportPanels::macOSBoxesOf(const DictionaryArray& elements) {
+  std::set<std::string> ids;
+  for (const DictionaryPtr& element : elements)
+    if (element)
+      ids.insert(element->value("ID").toString(""));
+  const std::set<macOSBox> normal = macOSPresetBoxes(macOSPreset::normal);
+  std::set<macOSBox> boxes;
+  for (const macOSStep& step : macOSSteps()) {
+    const bool fileOfStep = *step.iconsetName && ids.count(step.iconsetName);
+    bool stepTicked = false;
+    for (const auto& [box, type] : step.icnsTypes)
+      if (ids.count(type) || (fileOfStep && normal.count(box))) {
+        boxes.insert(box);
+        stepTicked = true;
+      }
+    if (fileOfStep && !stepTicked)
+      boxes.insert(step.icnsTypes.front().first);
+  }
+  return boxes;
+}
+
+int IRExportPanels::macOSBoxPixels(macOSBox box) {
+  for (const macOSStep& step : macOSSteps())
+    for (const auto& [each, type] : step.icnsTypes)
+      if (each == box)
+        return icnsTypeSize(type).first;
+  return 0;
+}
+
 std::set<IRExportPanels::macOSBox> IRExportPanels::macOSPresetBoxes(macOSPreset preset) {
   switch (preset) {
   case macOSPreset::all: {

@@ -37,6 +37,11 @@ public:
   // One job: an .icns file, or with `iconset` a folder of PNG files named as in an iconset.
   static DictionaryArray macOSOptions(const std::string& name, bool iconset,
                                       const std::set<macOSBox>& ticked);
+  // The boxes that stored macOS elements stand for: an .icns element its own box, an iconset
+  // file the boxes of its step that the normal preset ticks (else the step's first).
+  static std::set<macOSBox> macOSBoxesOf(const DictionaryArray& elements);
+  // The pixel size of the element a box makes.
+  static int macOSBoxPixels(macOSBox box);
   // The boxes a preset segment ticks.
   static std::set<macOSBox> macOSPresetBoxes(macOSPreset preset);
 

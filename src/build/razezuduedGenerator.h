@@ -99,7 +99,7 @@ public:
                                                      "Processing set <x> of <y>, \"<setName>\"..."};
   static constexpr LocalText kErrorsOccured{
       "razezuduedGenerator.kErrorsOccured",
-      "One or more errors occured while building and exporting the icons."};
+      "One or more errors occurred while building and exporting the icons."};
   static constexpr LocalText kFileNameNotValid{"razezuduedGenerator.kFileNameNotValid",
                                                "File name is not valid"};
 

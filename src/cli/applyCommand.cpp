@@ -1,5 +1,5 @@
 // `sigilcraft apply`: puts a target's design on files, folders and disks as their icon.
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
 
@@ -11,25 +11,6 @@
 #include <ostream>
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft apply DOC --icon ICON [--target TARGET] PATH...\n"
-         "\n"
-         "Makes one target of the document DOC the icon of each file, folder or disk PATH:\n"
-         "  file or folder  the desktop's custom icon (GIO metadata::custom-icon) names a PNG\n"
-         "                  of the design; a folder keeps it as a hidden file and also gets the\n"
-         "                  Icon= line of its .directory\n"
-         "  disk            (a mount root) .VolumeIcon.icns, .VolumeIcon.ico named by\n"
-         "                  autorun.inf, and .xdg-volume-info, the same icon in all three\n"
-         "\n"
-         "  --icon ICON      an icon name, ID or kind (application, folder, disk, document,\n"
-         "                   custom, web)\n"
-         "  --target TARGET  a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: the\n"
-         "                   icon's macOS target, else its first\n"
-         "  --open-anyway    open a document made by a newer version\n"
-         "\n"
-         "Prints what took for each PATH; the exit status is 1 when any PATH was refused.\n";
-}
 
 std::shared_ptr<IRTargetDescription> defaultTarget(IRIconDescription& icon) {
   const auto targets = icon.allTargets();
@@ -55,41 +36,52 @@ std::string describe(const IRApplyIcon::result& r) {
 
 } // namespace
 
+const CommandSpec kApplyCommand{
+    "apply",
+    "Make one target the icon of files, folders and disks",
+    "Makes one target of the document DOC the icon of each file, folder or disk PATH. A file or "
+    "folder gets the desktop's custom icon (GIO metadata::custom-icon) naming a PNG of the design; "
+    "a folder keeps it as a hidden file and also gets the Icon= line of its .directory. A disk (a "
+    "mount root) gets .VolumeIcon.icns, .VolumeIcon.ico named by autorun.inf, and "
+    ".xdg-volume-info, the same icon in all three.",
+    {{"DOC", "the document", true, "a document is required"},
+     {"PATH...", "the files, folders and disks", true,
+      "at least one file, folder or disk to apply the icon to is required"}},
+    {{"--icon", "ICON",
+      "an icon name, ID or kind (application, folder, disk, document, custom, web)", false, true},
+     {"--target", "TARGET",
+      "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: the icon's macOS target, else "
+      "its first"},
+     openAnywayOption()},
+    "Prints what took for each PATH; the exit status is 1 when any PATH was refused."};
+
 int applyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--icon", "--target"}, {"--help", "-h", "--open-anyway"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft apply: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().empty())
-    return fail("a document is required");
-  if (a.positional().size() < 2)
-    return fail("at least one file, folder or disk to apply the icon to is required");
-  if (!a.value("--icon"))
-    return fail("--icon is required");
+  const ParsedCommand a(kApplyCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
 
   IRDocument document;
   document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
-  if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "apply", err))
+  if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "apply", err))
     return 1;
   const auto icon = findIcon(document, *a.value("--icon"));
   if (!icon)
-    return fail("no icon named '" + *a.value("--icon") + "'");
-  const auto target =
-      a.value("--target") ? findTarget(*icon, *a.value("--target")) : defaultTarget(*icon);
+    return a.fail(icon.error().message);
+  std::shared_ptr<IRTargetDescription> target;
+  if (const auto named = a.value("--target")) {
+    const auto found = findTarget(**icon, *named);
+    if (!found)
+      return a.fail(found.error().message);
+    target = *found;
+  } else {
+    target = defaultTarget(**icon);
+  }
   if (!target)
-    return fail("the icon '" + icon->name() + "' has no target '" +
-                a.value("--target").value_or("") + "'");
+    return a.fail("the icon '" + (*icon)->name() + "' has no target", 1);
 
   int status = 0;
-  for (std::size_t i = 1; i < a.positional().size(); ++i) {
-    const std::string& path = a.positional()[i];
+  for (std::size_t i = 1; i < a.arguments().size(); ++i) {
+    const std::string& path = a.arguments()[i];
     const IRApplyIcon::result r = IRApplyIcon::applyIconToFile(document, path, target);
     if (r.applied) {
       out << path << ": " << describe(r) << "\n";

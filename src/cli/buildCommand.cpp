@@ -1,6 +1,9 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/layerWarnings.h"
 #include "cli/lookup.h"
+#include "cli/output.h"
+#include "cli/pictureArgument.h"
 
 #include "base/cvNotificationCenter.h"
 #include "build/IROutputFiles.h"
@@ -8,6 +11,7 @@
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
+#include "model/IRTargetStyle.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,25 +25,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft build DOC [-o DIR] [--icon ICON]... [--target TARGET]... "
-         "[--no-compress]\n"
-         "\n"
-         "Builds the icon files of the document DOC: every target of the chosen icons, with\n"
-         "the export options stored in each target (or its platform's defaults).\n"
-         "\n"
-         "  -o, --output DIR  the folder to build into (default: the current folder); with more\n"
-         "                    than one icon, each icon's files go into a folder named after it\n"
-         "  --icon ICON       an icon name, ID or kind (application, folder, disk, document,\n"
-         "                    custom, web); repeatable; default: the document's first icon\n"
-         "  --target TARGET   a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; repeatable;\n"
-         "                    default: every target of each icon\n"
-         "  --no-compress     keep PNG images as encoded, without the quantiser\n"
-         "  --open-anyway     open a document made by a newer version\n"
-         "\n"
-         "Ctrl-C cancels after the target being built; what was made is still listed.\n";
-}
 
 std::atomic<bool> interrupted{false};
 
@@ -97,61 +82,94 @@ struct iconBuild {
 
 } // namespace
 
+const CommandSpec kBuildCommand{
+    "build",
+    "Build the icon files of a document's targets (-o DIR)",
+    "Builds the icon files of the document DOC: every target of the chosen icons, with the "
+    "export options stored in each target (or its platform's defaults).",
+    {{"DOC", "the document", true, "a document is required"}},
+    {{"-o,--output", "DIR",
+      "the folder to build into (default: the current folder); with more than one icon, each "
+      "icon's files go into a folder named after it"},
+     {"--icon", "ICON",
+      "an icon name, ID or kind (application, folder, disk, document, custom, web); default: "
+      "the document's first icon",
+      true},
+     {"--target", "TARGET",
+      "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: every target of each icon",
+      true},
+     {"--style", "STYLE",
+      "build the targets in this style (see 'sigilcraft templates'), leaving the document as it "
+      "is"},
+     {"--no-compress", "", "keep PNG images as encoded, without the quantiser"},
+     {"--strict", "", "treat warnings (a missing image, a small bitmap) as errors: build nothing"},
+     openAnywayOption()},
+    "Ctrl-C cancels after the target being built; what was made is still listed and the exit "
+    "status is 130."};
+
 int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--output", "--icon", "--target"},
-              {"--help", "-h", "--no-compress", "--open-anyway"}, {"--icon", "--target"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft build: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().empty())
-    return fail("a document is required");
-  if (a.positional().size() > 1)
-    return fail("unexpected argument '" + a.positional()[1] + "'");
+  const ParsedCommand a(kBuildCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
 
   IRDocument document;
   document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
-  if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "build", err))
+  if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "build", err))
     return 1;
 
   std::vector<std::shared_ptr<IRIconDescription>> icons;
   for (const std::string& name : a.values("--icon")) {
     const auto icon = findIcon(document, name);
     if (!icon)
-      return fail("no icon named '" + name + "'");
-    icons.push_back(icon);
+      return a.fail(icon.error().message);
+    icons.push_back(*icon);
   }
   if (icons.empty()) {
     if (document.icons().empty())
-      return fail("the document has no icons");
+      return a.fail("the document has no icons");
     icons.push_back(document.icons().front());
   }
 
   const fs::path destination = a.value("--output").value_or(".");
+  // A folder that takes no files fails every file alike: it is said once, before building.
+  if (const auto reason = unwritableFolderReason(destination))
+    return a.fail("cannot write into '" + destination.string() + "': " + *reason, 1);
   std::vector<iconBuild> builds;
+  std::vector<std::string> warnings;
   for (const auto& icon : icons) {
     iconBuild build{icon, {}, destination};
     if (icons.size() > 1) {
       if (!IROutputFiles::isValidOutputName(icon->name()))
-        return fail("the icon name '" + icon->name() + "' cannot name a folder");
+        return a.fail("the icon name '" + icon->name() + "' cannot name a folder");
       build.destination = destination / icon->name();
     }
     for (const std::string& name : a.values("--target")) {
       const auto target = findTarget(*icon, name);
       if (!target)
-        return fail("the icon '" + icon->name() + "' has no target '" + name + "'");
-      build.targets.push_back(target);
+        return a.fail(target.error().message);
+      build.targets.push_back(*target);
     }
     if (a.values("--target").empty())
       build.targets = icon->allTargets();
+    for (const auto& target : build.targets) {
+      if (const auto styleID = a.value("--style")) {
+        const auto style = findStyle(*target, *styleID);
+        if (!style)
+          return a.fail(style.error().message);
+        document.selectTarget(target);
+        if ((*style)->ID() != target->lastSelectedStyleID())
+          document.selectStyle(**style);
+      }
+      for (const std::string& warning :
+           layerWarnings(document, *icon, *target, pictureArgument::largestBuiltSide(*target)))
+        warnings.push_back(warning);
+    }
     builds.push_back(std::move(build));
   }
+  for (const std::string& warning : warnings)
+    a.warn(warning);
+  if (!warnings.empty() && a.has("--strict"))
+    return a.fail("nothing is built: --strict treats the warnings above as errors", 1);
 
   cvNotificationCenter centre;
   const auto collector = std::make_shared<messageCollector>();
@@ -164,11 +182,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   for (const iconBuild& build : builds) {
     if (interrupted.load())
       break;
-    std::error_code ec;
-    fs::create_directories(build.destination, ec);
-    if (ec) {
-      err << "sigilcraft build: cannot make the folder '" << build.destination.string()
-          << "': " << ec.message() << "\n";
+    if (const auto reason = unwritableFolderReason(build.destination)) {
+      a.fail("cannot write into '" + build.destination.string() + "': " + *reason, 1);
       anyErrors = true;
       continue;
     }
@@ -213,5 +228,7 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "sigilcraft build: cancelled\n";
   for (const fs::path& item : created)
     out << item.string() << "\n";
+  if (interrupted.load())
+    return 130; // as shells report a command ended by Ctrl-C
   return anyErrors ? 1 : 0;
 }

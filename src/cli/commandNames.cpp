@@ -3,13 +3,13 @@
 #include <array>
 
 bool isCommandLineCommand(std::string_view word) {
-  static constexpr std::array<std::string_view, 14> kWords = {
-      "templates", "render",  "gallery", "build", "export", "apply",  "new",
-      "info",      "inspect", "extract", "help",  "-h",     "--help", "-V"};
-  if (word == "--version")
-    return true;
-  for (const std::string_view known : kWords)
-    if (word == known)
+  static constexpr std::array<std::string_view, 5> kOptions = {"help", "-h", "--help", "-V",
+                                                               "--version"};
+  for (const std::string_view option : kOptions)
+    if (word == option)
+      return true;
+  for (const CommandEntry& command : allCommands())
+    if (command.spec.name == word)
       return true;
   return false;
 }

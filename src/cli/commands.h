@@ -1,22 +1,47 @@
 #pragma once
 
+#include "cli/CommandSpec.h"
+
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Each sub-command takes its arguments (after the sub-command's name) and the two streams,
-// and returns the process exit status.
+// and returns the process exit status. Each is declared by its CommandSpec.
+using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out,
+                                std::ostream& err);
+
 int templatesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int inspectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int extractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int editCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int applyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const CommandSpec kTemplatesCommand;
+extern const CommandSpec kInspectCommand;
+extern const CommandSpec kExtractCommand;
+extern const CommandSpec kNewCommand;
+extern const CommandSpec kEditCommand;
+extern const CommandSpec kInfoCommand;
+extern const CommandSpec kBuildCommand;
+extern const CommandSpec kExportCommand;
+extern const CommandSpec kGalleryCommand;
+extern const CommandSpec kRenderCommand;
+extern const CommandSpec kApplyCommand;
+
+struct CommandEntry {
+  const CommandSpec& spec;
+  CommandFunction run;
+};
+// Every sub-command, in the order the help lists them.
+const std::vector<CommandEntry>& allCommands();
 
 class IRDocument;
 // Opens a document named on the command line; failures and the newer-version question go to

@@ -1,5 +1,6 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/layerWarnings.h"
 #include "cli/lookup.h"
 
 #include "build/IRBitmapExport.h"
@@ -9,29 +10,13 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetStyle.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft export DOC --icon ICON --target TARGET [--style STYLE]\n"
-         "                         --size W[xH] [--dpi D] [--format png|tiff] [--no-compress]\n"
-         "                         -o FILE\n"
-         "\n"
-         "Renders one target of the document DOC for building and saves it as one PNG or TIFF.\n"
-         "\n"
-         "  --icon ICON      an icon name, ID or kind (application, folder, disk, document,\n"
-         "                   custom, web)\n"
-         "  --target TARGET  a target ID (MACO, Wind, iOS, WFAV, SFRI) or name\n"
-         "  --style STYLE    a style ID (see 'sigilcraft templates'), applied first\n"
-         "  --size W[xH]     pixel size (1 to 16384 a side); the height defaults to the width\n"
-         "  --dpi D          resolution (default 72)\n"
-         "  --format F       png (default) or tiff\n"
-         "  --no-compress    PNG: skip the quantiser; TIFF: no LZW compression\n"
-         "  -o, --output     the file to write\n"
-         "  --open-anyway    open a document made by a newer version\n";
-}
 
 std::optional<long> parseSide(std::string_view text) {
   long value = 0;
@@ -41,28 +26,45 @@ std::optional<long> parseSide(std::string_view text) {
   return value;
 }
 
+// The format a file name's extension asks for: "png", "tiff", empty for none, or nothing for
+// an extension naming a format not written here.
+std::optional<std::string> formatOfExtension(const std::string& file) {
+  std::string extension = std::filesystem::path(file).extension().string();
+  for (char& c : extension)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (extension.empty())
+    return std::string();
+  if (extension == ".png")
+    return "png";
+  if (extension == ".tif" || extension == ".tiff")
+    return "tiff";
+  return std::nullopt;
+}
+
 } // namespace
 
+const CommandSpec kExportCommand{
+    "export",
+    "Save one target as a PNG or TIFF at any size",
+    "Renders one target of the document DOC for building and saves it as one PNG or TIFF.",
+    {{"DOC", "the document", true, "a document is required"}},
+    {{"--icon", "ICON",
+      "an icon name, ID or kind (application, folder, disk, document, custom, web)", false, true},
+     {"--target", "TARGET", "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name", false, true},
+     {"--style", "STYLE", "a style ID (see 'sigilcraft templates'), applied first"},
+     {"--size", "W[xH]", "pixel size (1 to 16384 a side); the height defaults to the width", false,
+      true},
+     {"--dpi", "D", "resolution (default 72)", false, false, {{1, 10000}}},
+     {"--format", "png|tiff",
+      "the file format (default: the one the file name's extension names, else png)"},
+     {"--no-compress", "", "PNG: skip the quantiser; TIFF: no LZW compression"},
+     {"-o,--output", "FILE", "the file to write", false, true},
+     openAnywayOption()}};
+
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--icon", "--target", "--style", "--size", "--dpi", "--format", "--output"},
-              {"--help", "-h", "--no-compress", "--open-anyway"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft export: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().empty())
-    return fail("a document is required");
-  if (a.positional().size() > 1)
-    return fail("unexpected argument '" + a.positional()[1] + "'");
-  for (const char* required : {"--icon", "--target", "--size", "--output"})
-    if (!a.value(required))
-      return fail(std::string(required) + " is required");
+  const ParsedCommand a(kExportCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
 
   const std::string sizeText = *a.value("--size");
   const std::size_t by = sizeText.find('x');
@@ -70,33 +72,46 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto height =
       by == std::string::npos ? width : parseSide(std::string_view(sizeText).substr(by + 1));
   if (!width || !height)
-    return fail("--size takes W or WxH, each 1 to 16384 (got '" + sizeText + "')");
-  const auto dpi = a.value("--dpi") ? a.number("--dpi", 1, 10000) : std::optional<long>(72);
-  if (!dpi)
-    return fail(a.error());
-  const std::string formatWord = a.value("--format").value_or("png");
-  if (formatWord != "png" && formatWord != "tiff")
-    return fail("unknown format '" + formatWord + "' (png, tiff)");
+    return a.fail("--size takes W or WxH, each 1 to 16384 (got '" + sizeText + "')");
+  const long dpi = a.number("--dpi").value_or(72);
+  const std::string file = *a.value("--output");
+  const auto named = formatOfExtension(file);
+  const auto given = a.value("--format");
+  if (given && *given != "png" && *given != "tiff")
+    return a.fail("unknown format '" + *given + "' (png, tiff)");
+  if (!named && !given)
+    return a.fail("the extension of '" + file +
+                  "' names no format written here (.png, .tif, .tiff); --format chooses one");
+  if (given && named && !named->empty() && *named != *given)
+    return a.fail("--format " + *given + " contradicts the file name '" + file + "'");
+  const std::string formatWord = given ? *given : named->empty() ? "png" : *named;
 
   IRDocument document;
   document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
-  if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "export",
-                            err))
+  if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "export", err))
     return 1;
   if (const std::string problem = selectIconTargetStyle(document, *a.value("--icon"),
                                                         *a.value("--target"), a.value("--style"));
       !problem.empty())
-    return fail(problem);
+    return a.fail(problem);
+  for (const std::string& warning :
+       layerWarnings(document, *document.currentIcon(), *document.currentTarget(),
+                     int(std::max(*width, *height))))
+    a.warn(warning);
 
   document.exportBitmapSettings =
       Dictionary::make({{"format", formatWord == "png" ? "public.png" : "public.tiff"},
                         {"width", std::to_string(*width)},
                         {"height", std::to_string(*height)},
-                        {"dpi", std::to_string(*dpi)},
+                        {"dpi", std::to_string(dpi)},
                         {"compress", !a.has("--no-compress")}});
-  const std::string file = *a.value("--output");
-  if (!IRBitmapExport::exportAsBitmapImage(document, file, pngQuantiser()))
-    return 1;
+  document.showMessage = nullptr; // the real cause is told below instead
+  if (const auto saved = IRBitmapExport::exportAsBitmapImage(document, file, pngQuantiser());
+      !saved)
+    return a.fail(saved.error().code == ErrorCode::Io
+                      ? "cannot write '" + file + "': " + saved.error().message
+                      : "cannot export '" + file + "': " + saved.error().text(),
+                  1);
   out << file << "\n";
   return 0;
 }

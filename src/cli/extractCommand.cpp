@@ -1,26 +1,19 @@
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/diagnosticSummary.h"
+#include "cli/iconFileArgument.h"
+#include "cli/output.h"
 #include "iconfile/iconFileSummary.h"
 
 #include "codec/ImageCodec.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft extract FILE -o DIR\n"
-         "\n"
-         "Decodes every image of an icon file (.icns or .ico) and writes it to DIR as a PNG\n"
-         "named <identifier>-<width>x<height>.png (with -2, -3 ... when two images share\n"
-         "identifier and size). DIR is created when missing.\n"
-         "\n"
-         "Options:\n"
-         "  -o, --output DIR   Where to write the PNG files\n"
-         "  -h, --help         Show this help\n";
-}
 
 // Keeps a file name inside the output folder whatever the identifier holds.
 std::string safeName(const std::string& identifier) {
@@ -34,61 +27,52 @@ std::string safeName(const std::string& identifier) {
   return out;
 }
 
+// The one-bit images of old .icns files (black and white, mask after the bits). They are
+// not decoded here, and shown as colours they would be garbage.
+bool isOneBitICNSType(const std::string& id) {
+  return id == "ICON" || id == "ICN#" || id == "icm#" || id == "ics#" || id == "ich#";
+}
+
 } // namespace
 
-int extractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string file, folder;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "-h" || arg == "--help") {
-      printUsage(out);
-      return 0;
-    }
-    if (arg == "-o" || arg == "--output") {
-      if (i + 1 >= args.size()) {
-        err << "sigilcraft extract: " << arg << " needs a folder\n";
-        return 2;
-      }
-      folder = args[++i];
-    } else if (!arg.empty() && arg[0] == '-') {
-      err << "sigilcraft extract: unknown option '" << arg << "'\n";
-      printUsage(err);
-      return 2;
-    } else if (file.empty()) {
-      file = arg;
-    } else {
-      err << "sigilcraft extract: unexpected argument '" << arg << "'\n";
-      printUsage(err);
-      return 2;
-    }
-  }
-  if (file.empty() || folder.empty()) {
-    err << "sigilcraft extract: " << (file.empty() ? "no file given" : "no output folder given")
-        << "\n";
-    printUsage(err);
-    return 2;
-  }
+const CommandSpec kExtractCommand{
+    "extract",
+    "Write every image of an .icns or .ico file as PNG (-o DIR)",
+    "Decodes every image of an icon file (.icns or .ico) and writes it to DIR as a PNG named "
+    "<identifier>-<width>x<height>.png (with -2, -3 ... when two images share identifier and "
+    "size). DIR is created when missing. The old one-bit images (ICN#, ics# and their kin) "
+    "are left out with a note.",
+    {{"FILE", "the .icns or .ico file", true, "no file given"}},
+    {{"-o,--output", "DIR", "where to write the PNG files", false, true}}};
 
-  iconReader::Alert alert;
-  const auto reader = openIconFileByContent(file, alert);
-  if (!reader) {
-    err << alert.message << "\n" << alert.informativeText << "\n";
+int extractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const ParsedCommand line(kExtractCommand, args, out, err);
+  if (const auto status = line.done())
+    return *status;
+  const std::string file = *line.argument(0);
+  const std::string folder = *line.value("--output");
+
+  const diagnosticSummary problems;
+  const auto reader = openIconFileArgument(line, file);
+  if (!reader || !hasImages(line, file, *reader, problems))
     return 1;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    err << "sigilcraft extract: cannot create '" << folder << "': " << ec.message() << "\n";
-    return 1;
-  }
+  if (const auto reason = unwritableFolderReason(folder))
+    return line.fail("cannot write into '" + folder + "': " + *reason, 1);
 
   int status = 0;
   std::map<std::string, int> used;
+  int extracted = 0;
   for (const IconElementPtr& element : reader->elements) {
-    const IconPicturePtr picture = IconIO::pictureValue(*element);
     const std::string id = element->identifierText();
+    if (isOneBitICNSType(id)) {
+      err << "sigilcraft extract: note: \"" << id
+          << "\" is an old black-and-white image with its mask; it is left out\n";
+      continue;
+    }
+    const IconPicturePtr picture = IconIO::pictureValue(*element);
     if (!picture) {
-      err << "sigilcraft extract: the image \"" << id << "\" cannot be decoded; skipped\n";
+      err << "sigilcraft extract: the image \"" << safeName(id)
+          << "\" cannot be decoded; skipped\n";
       status = 1;
       continue;
     }
@@ -100,15 +84,18 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
     gfx::PNGEncodeOptions options;
     options.dpi = picture->dpi;
     const auto png = gfx::encodePNG(picture->bitmap, options);
-    std::ofstream output(path, std::ios::binary | std::ios::trunc);
-    if (png)
-      output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    if (!png || !output) {
-      err << "sigilcraft extract: cannot write '" << path.string() << "'\n";
+    const auto written = png ? writeOutputFile(path, *png)
+                             : Result<void>(Error{ErrorCode::Corrupt, "extract",
+                                                  "cannot encode '" + path.string() + "'"});
+    if (!written) {
+      line.fail(written.error().message, 1);
       status = 1;
       continue;
     }
     out << path.string() << "\n";
+    ++extracted;
   }
-  return status;
+  if (extracted == 0 && status == 0)
+    return line.fail("'" + file + "' holds no image that can be extracted", 1);
+  return std::max(status, damageStatus(line, file, problems));
 }

@@ -1,7 +1,8 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
 #include "cli/output.h"
+#include "cli/pictureArgument.h"
 
 #include "codec/ImageCodec.h"
 #include "gfx/graphics.h"
@@ -29,17 +30,6 @@ const RGBAColor kCaptionColor = RGBAColor::fromBytes(0x4C, 0x4C, 0x4C);
 const RGBAColor kSheetColor = RGBAColor::fromBytes(0xF4, 0xF4, 0xF4);
 const RGBAColor kLightBackground = RGBAColor::fromBytes(0xFF, 0xFF, 0xFF);
 const RGBAColor kDarkBackground = RGBAColor::fromBytes(0x1E, 0x1E, 0x1E);
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft gallery [DOC] [--logo IMAGE] [--label TEXT] -o DIR\n"
-         "\n"
-         "Renders every built-in style of every icon kind and target at 256 pixels into DIR,\n"
-         "one PNG per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every\n"
-         "artwork picture at 256 and 32 pixels with its name), gallery.png (all styles with\n"
-         "captions) and small.png (every style at 16, 32 and 64 pixels on a light and a dark\n"
-         "background, and its 16 and 32 pixel icons enlarged so that each pixel shows). The logo\n"
-         "defaults to the example logo.\n";
-}
 
 struct Rendered {
   std::string caption1, caption2;
@@ -113,45 +103,40 @@ std::optional<gfx::Bitmap> pictureAt(const DKPicture& picture, int size) {
 
 } // namespace
 
+const CommandSpec kGalleryCommand{
+    "gallery",
+    "Render every built-in style and the artwork into a folder of PNGs",
+    "Renders every built-in style of every icon kind and target at 256 pixels into DIR, one PNG "
+    "per style named <icon kind>-<target ID>-<style ID>.png, plus artwork.png (every artwork "
+    "picture at 256 and 32 pixels with its name), gallery.png (all styles with captions) and "
+    "small.png (every style at 16, 32 and 64 pixels on a light and a dark background, and its "
+    "16 and 32 pixel icons enlarged so that each pixel shows). The logo defaults to the "
+    "example logo.",
+    {{"DOC", "the document; without it, a new one made from the built-in templates", false}},
+    {{"--logo", "IMAGE", "the shared logo image"},
+     {"--label", "TEXT", "the shared label text"},
+     {"-o,--output", "DIR", "the folder to write into", false, true},
+     openAnywayOption()}};
+
 int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--logo", "--label", "--output"}, {"--help", "-h", "--open-anyway"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft gallery: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().size() > 1)
-    return fail("unexpected argument '" + a.positional()[1] + "'");
+  const ParsedCommand a(kGalleryCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
   const auto folder = a.value("--output");
-  if (!folder)
-    return fail("-o DIR is required");
-  std::error_code error;
-  fs::create_directories(*folder, error);
-  if (error)
-    return fail("cannot create '" + *folder + "': " + error.message());
+  if (const auto reason = unwritableFolderReason(*folder))
+    return a.fail("cannot write into '" + *folder + "': " + *reason, 1);
 
   IRDocument document;
-  if (a.positional().empty())
+  if (!a.argument(0))
     document.newFile();
-  else if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"),
-                                 "gallery", err))
+  else if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "gallery", err))
     return 1;
   // A document keeps its own logo unless one is given; new documents show the example logo.
-  if (a.value("--logo") || a.positional().empty()) {
+  if (a.value("--logo") || !a.argument(0)) {
     const std::string logoPath = a.value("--logo").value_or(
         (fs::path(DKPicture::resourceFolder()) / "examples/logo.svg").string());
-    const auto logo = DKPicture::open(logoPath);
-    if (!logo || !logo->isValid())
-      return fail("cannot read the image '" + logoPath + "'");
-    auto container =
-        std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
-    container->setNSImage(logo);
-    document.imageStore.set("sharedLogo", container);
+    if (const auto shown = pictureArgument::showAsSharedLogo(document, logoPath); !shown)
+      return a.fail(shown.error().message, 1);
   }
   if (const auto label = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *label);
@@ -177,21 +162,21 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
         };
         auto pixels = render(kStyleSize);
         if (!pixels)
-          return fail("out of memory");
+          return a.fail("out of memory");
         std::vector<gfx::Bitmap> icons;
         for (const int size : kSmallSizes) {
           auto smallIcon = render(size);
           if (!smallIcon)
-            return fail("out of memory");
+            return a.fail("out of memory");
           icons.push_back(std::move(smallIcon.value()));
         }
         auto cell = smallSizesCell(icons);
         if (!cell)
-          return fail("out of memory");
+          return a.fail("out of memory");
         const std::string kind = iconKindWord(icon->type());
         const std::string name = kind + "-" + target->ID() + "-" + style->ID() + ".png";
-        if (!writePNG(*pixels, (fs::path(*folder) / name).string(), 72, err))
-          return 1;
+        if (const auto saved = writePNG(*pixels, fs::path(*folder) / name, 72); !saved)
+          return a.fail(saved.error().message, 1);
         ++written;
         smallSizes.push_back({kind + " " + target->name() + ": " + style->ID(), style->name(),
                               std::move(cell.value())});
@@ -209,7 +194,7 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
     auto large = pictureAt(*picture, 256);
     auto small = pictureAt(*picture, 32);
     if (!large || !small)
-      return fail("out of memory");
+      return a.fail("out of memory");
     // The 32-pixel picture sits in the 256 cell's top-left corner, over a white tile.
     auto cell = gfx::Graphics::create(256 + 48, 256);
     cell->drawImage(*large, {48, 0, 256, 256});
@@ -223,11 +208,12 @@ int galleryCommand(const std::vector<std::string>& args, std::ostream& out, std:
   auto smallSheet =
       contactSheet(smallSizes, 316, smallSizes.empty() ? 1 : smallSizes.front().pixels.height(), 6);
   if (!artworkSheet || !gallerySheet || !smallSheet)
-    return fail("out of memory");
-  if (!writePNG(*artworkSheet, (fs::path(*folder) / "artwork.png").string(), 72, err) ||
-      !writePNG(*gallerySheet, (fs::path(*folder) / "gallery.png").string(), 72, err) ||
-      !writePNG(*smallSheet, (fs::path(*folder) / "small.png").string(), 72, err))
-    return 1;
+    return a.fail("out of memory");
+  for (const auto& [sheet, name] :
+       {std::pair{&*artworkSheet, "artwork.png"}, std::pair{&*gallerySheet, "gallery.png"},
+        std::pair{&*smallSheet, "small.png"}})
+    if (const auto saved = writePNG(*sheet, fs::path(*folder) / name, 72); !saved)
+      return a.fail(saved.error().message, 1);
   out << "Wrote " << written << " styles, artwork.png (" << artwork.size()
       << " pictures), gallery.png and small.png to " << *folder << "\n";
   return 0;

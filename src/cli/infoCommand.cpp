@@ -1,6 +1,7 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
+#include "cli/output.h"
 
 #include "base/diag.h"
 #include "model/IRDocument.h"
@@ -13,6 +14,8 @@
 #include "storage/documentPackage.h"
 #include "storage/imageStorage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,25 +27,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft info DOC [--json] [--open-anyway]\n"
-         "\n"
-         "Lists a document's icons with their targets (applied style, layer count), its images\n"
-         "with their files, and its fills.\n"
-         "\n"
-         "  --json          print the listing as JSON\n"
-         "  --open-anyway   read a document made by a newer version\n";
-}
-
-// While a document opens, the reader's lines about why it cannot open at all stay out of the
-// diagnostics: the command tells the user the same reason itself.
+// While a document opens, the reader's lines about why it cannot open at all, or about an
+// image file it cannot read, stay out of the diagnostics: the commands tell the user the same
+// themselves (the reason it cannot open; a warning naming the layer whose image is missing,
+// "present": false in info).
 class OpenFailureSink : public diag::Sink {
 public:
   OpenFailureSink() : mPrevious(diag::setSink(this)) {}
   ~OpenFailureSink() override { diag::setSink(mPrevious); }
   void write(std::string_view line) override {
     static constexpr std::string_view kPrefix = "IRDocumentStorage.openFile file ";
-    if (line.substr(0, kPrefix.size()) == kPrefix)
+    static constexpr std::string_view kImage =
+        "IRDocumentStorage.openFile unable to read the image";
+    if (line.substr(0, kPrefix.size()) == kPrefix || line.substr(0, kImage.size()) == kImage)
       return;
     if (mPrevious)
       mPrevious->write(line);
@@ -53,23 +50,6 @@ public:
 private:
   diag::Sink* mPrevious;
 };
-
-std::string jsonText(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += char(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-      out += escaped;
-    } else {
-      out += char(c);
-    }
-  }
-  return out + "\"";
-}
 
 std::string colourText(const std::optional<RGBAColor>& color) {
   if (!color)
@@ -133,46 +113,44 @@ void printText(IRDocument& document, const fs::path& file, std::ostream& out) {
 }
 
 void printJSON(IRDocument& document, const fs::path& file, std::ostream& out) {
-  out << "{\n  \"document\": " << jsonText(file.string()) << ",\n  \"icons\": [";
-  const char* separator = "\n";
+  using json = nlohmann::ordered_json;
+  json icons = json::array();
   for (const auto& icon : document.icons()) {
     const std::int64_t type = icon->value("type").toInteger(-1);
-    out << separator << "    {\"ID\": " << jsonText(icon->value("ID").toString(""))
-        << ", \"name\": " << jsonText(icon->name())
-        << ", \"kind\": " << jsonText(iconKindWord(IRKeys::iconType(type))) << ", \"targets\": [";
-    const char* inner = "";
-    for (const auto& target : icon->allTargets()) {
-      out << inner << "{\"ID\": " << jsonText(target->value("ID").toString(""))
-          << ", \"name\": " << jsonText(target->name())
-          << ", \"style\": " << jsonText(target->lastSelectedStyleID())
-          << ", \"layers\": " << target->layerCount() << "}";
-      inner = ", ";
-    }
-    out << "]}";
-    separator = ",\n";
+    json targets = json::array();
+    for (const auto& target : icon->allTargets())
+      targets.push_back({{"ID", target->value("ID").toString("")},
+                         {"name", target->name()},
+                         {"style", target->lastSelectedStyleID()},
+                         {"layers", target->layerCount()}});
+    icons.push_back({{"ID", icon->value("ID").toString("")},
+                     {"name", icon->name()},
+                     {"kind", iconKindWord(IRKeys::iconType(type))},
+                     {"targets", std::move(targets)}});
   }
-  out << "\n  ],\n  \"images\": [";
-  separator = "\n";
+  json images = json::array();
   for (const auto& [id, image] : document.imageStore) {
     const ImageFacts facts = factsOf(*image);
-    out << separator << "    {\"ID\": " << jsonText(id) << ", \"name\": " << jsonText(image->name())
-        << ", \"file\": " << jsonText(facts.file)
-        << ", \"present\": " << (facts.present ? "true" : "false")
-        << ", \"source\": " << jsonText(facts.source)
-        << ", \"stale\": " << (facts.stale ? "true" : "false") << "}";
-    separator = ",\n";
+    images.push_back({{"ID", id},
+                      {"name", image->name()},
+                      {"file", facts.file},
+                      {"present", facts.present},
+                      {"source", facts.source},
+                      {"stale", facts.stale}});
   }
-  out << "\n  ],\n  \"fills\": [";
-  separator = "\n";
-  for (const auto& [id, fill] : document.styleSheet) {
-    out << separator << "    {\"ID\": " << jsonText(id) << ", \"name\": " << jsonText(fill->name())
-        << ", \"type\": " << jsonText(fillKind(fill->type()))
-        << ", \"primary\": " << jsonText(colourText(fill->primaryColor()))
-        << ", \"secondary\": " << jsonText(colourText(fill->secondaryColor()))
-        << ", \"direction\": " << fill->direction() << "}";
-    separator = ",\n";
-  }
-  out << "\n  ]\n}\n";
+  json fills = json::array();
+  for (const auto& [id, fill] : document.styleSheet)
+    fills.push_back({{"ID", id},
+                     {"name", fill->name()},
+                     {"type", fillKind(fill->type())},
+                     {"primary", colourText(fill->primaryColor())},
+                     {"secondary", colourText(fill->secondaryColor())},
+                     {"direction", fill->direction()}});
+  const json listing{{"document", file.string()},
+                     {"icons", std::move(icons)},
+                     {"images", std::move(images)},
+                     {"fills", std::move(fills)}};
+  out << listing.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
 } // namespace
@@ -191,6 +169,11 @@ bool openDocumentArgument(IRDocument& document, const std::string& path, bool op
     told = true;
     err << "sigilcraft " << command << ": " << message << "\n";
   };
+  // A path that is not there is no damaged package: the system's reason says what is wrong.
+  if (const auto reason = unreadableReason(path, true)) {
+    err << "sigilcraft " << command << ": " << path << ": " << *reason << "\n";
+    return false;
+  }
   OpenFailureSink sink;
   const auto opened = IRDocumentStorage::openFile(document, path);
   if (opened)
@@ -200,26 +183,23 @@ bool openDocumentArgument(IRDocument& document, const std::string& path, bool op
   return false;
 }
 
+const CommandSpec kInfoCommand{
+    "info",
+    "Describe a document: icons, targets, styles, images and fills",
+    "Lists a document's icons with their targets (applied style, layer count), its images with "
+    "their files, and its fills.",
+    {{"DOC", "the document", true, "the document is missing"}},
+    {{"--json", "", "print the listing as JSON"}, openAnywayOption()}};
+
 int infoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {}, {"--json", "--open-anyway", "--help", "-h"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  if (!a.ok()) {
-    err << "sigilcraft info: " << a.error() << "\n";
-    return 2;
-  }
-  if (a.positional().size() != 1) {
-    err << "sigilcraft info: "
-        << (a.positional().empty() ? "the document is missing" : "too many arguments") << "\n";
-    return 2;
-  }
-  const fs::path file = a.positional().front();
+  const ParsedCommand line(kInfoCommand, args, out, err);
+  if (const auto status = line.done())
+    return *status;
+  const fs::path file = *line.argument(0);
   IRDocument document;
-  if (!openDocumentArgument(document, file.string(), a.has("--open-anyway"), "info", err))
+  if (!openDocumentArgument(document, file.string(), line.has("--open-anyway"), "info", err))
     return 1;
-  if (a.has("--json"))
+  if (line.has("--json"))
     printJSON(document, file, out);
   else
     printText(document, file, out);

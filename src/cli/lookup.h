@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Error.h"
 #include "model/IRKeys.h"
 
 #include <memory>
@@ -9,14 +10,26 @@
 class IRDocument;
 class IRIconDescription;
 class IRTargetDescription;
+class IRTargetLayer;
 class IRTargetStyle;
 
-// Finds what a user names on the command line. Icons by name ("My App"), ID, or kind word
+// Finds what a user names on the command line, in any letter case: icons by name ("My App"),
+// ID, the template's ID ('sigilcraft templates' lists them: "app", "Fold", ...) or kind word
 // (application, folder, disk, document, custom, web); targets by ID ("MACO") or name
-// ("macOS"); styles by ID. Nil when nothing matches.
-std::shared_ptr<IRIconDescription> findIcon(const IRDocument& document, const std::string& text);
-std::shared_ptr<IRTargetDescription> findTarget(IRIconDescription& icon, const std::string& text);
-std::shared_ptr<IRTargetStyle> findStyle(const IRStyleList& styles, const std::string& id);
+// ("macOS"); styles by ID among those offered for the target. When nothing matches, the error
+// says so and lists what may be named.
+Result<std::shared_ptr<IRIconDescription>> findIcon(const IRDocument& document,
+                                                    const std::string& text);
+Result<std::shared_ptr<IRTargetDescription>> findTarget(IRIconDescription& icon,
+                                                        const std::string& text);
+// A layer by ID or name.
+Result<std::shared_ptr<IRTargetLayer>> findLayer(IRTargetDescription& target,
+                                                 const std::string& text);
+Result<std::shared_ptr<IRTargetStyle>> findStyle(IRTargetDescription& target,
+                                                 const std::string& text);
+
+// Whether two texts are equal ignoring the letter case of ASCII letters.
+bool sameWord(std::string_view a, std::string_view b);
 
 const char* iconKindWord(IRKeys::iconType type);
 // "solid", "linear gradient" or "radial gradient".

@@ -1,12 +1,18 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/pictureArgument.h"
 
+#include "base/atomicReplace.h"
 #include "model/IRDocument.h"
+#include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
+#include "picture/DKPicture.h"
 #include "storage/IRDocumentStorage.h"
+#include "storage/PropertyList.h"
 #include "storage/applicationIdentity.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
@@ -14,92 +20,135 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft new DOC [--logo IMAGE] [--badge IMAGE] [--background IMAGE]\n"
-         "                      [--label TEXT] [--filetype TEXT] [--force]\n"
-         "\n"
-         "Makes a new document from the built-in templates and saves it at DOC (\".sigilcraft\"\n"
-         "is added when missing). The images are copied into the document.\n"
-         "\n"
-         "  --logo IMAGE        the shared logo\n"
-         "  --badge IMAGE       the shared badge\n"
-         "  --background IMAGE  the shared background\n"
-         "  --label TEXT        the shared label text\n"
-         "  --filetype TEXT     the shared file type text\n"
-         "  --force             replace an existing document at DOC\n";
-}
+struct imageOption {
+  const char* option;
+  const char* imageID;
+  const char* role;
+};
+constexpr imageOption kImageOptions[] = {{"--logo", "sharedLogo", "logo"},
+                                         {"--badge", "sharedBadge", "badge"},
+                                         {"--background", "sharedBackground", "background"}};
 
-// Only a document (a package, or a file in its place) is ever removed for --force.
+// Only a document (a package, or a file in its place) is ever replaced for --force.
 bool isReplaceable(const fs::path& item) {
   std::error_code ec;
-  if (fs::is_regular_file(item, ec))
+  if (fs::is_regular_file(fs::symlink_status(item, ec)))
     return true;
-  return fs::is_directory(item, ec) &&
+  return fs::is_directory(fs::symlink_status(item, ec)) &&
          (fs::exists(item / "Info.plist", ec) || fs::exists(item / "mainData.plist", ec));
+}
+
+// The largest side in pixels that building any target of the document makes.
+int largestBuiltSide(IRDocument& document) {
+  int side = 0;
+  for (const auto& icon : document.icons())
+    for (const auto& target : icon->allTargets())
+      side = std::max(side, pictureArgument::largestBuiltSide(*target));
+  return side;
+}
+
+// Fills the new document's shared texts and images into `package` (a path nothing else
+// uses). Returns the reason when that fails.
+std::optional<std::string> writeDocument(IRDocument& document, const fs::path& package,
+                                         const ParsedCommand& a) {
+  std::string shown;
+  document.showMessage = [&shown](const std::string& m) { shown = m; };
+  // The package exists first, so the images are copied straight into it.
+  if (!IRDocumentStorage::save(document, package, true))
+    return shown.empty() ? "the document could not be written" : shown;
+  for (const imageOption& image : kImageOptions) {
+    const auto file = a.value(image.option);
+    if (!file)
+      continue;
+    const auto target = document.currentTarget();
+    const auto layer = target ? target->layerViaID(image.imageID) : nullptr;
+    if (!IRDocumentStorage::chooseImageFile(document, image.imageID, *file, layer))
+      return "the " + std::string(image.role) + " '" + *file +
+             "' could not be copied into the document";
+  }
+  if (!IRDocumentStorage::save(document, package, false))
+    return shown.empty() ? "the document could not be written" : shown;
+  return std::nullopt;
 }
 
 } // namespace
 
+const CommandSpec kNewCommand{
+    "new",
+    "Make a new document from the templates and save it",
+    "Makes a new document from the built-in templates and saves it at DOC (\".sigilcraft\" is "
+    "added when missing). The images are copied into the document. Everything is checked "
+    "before anything is written, and the document is built beside DOC and put in its place "
+    "only when complete: a failure leaves DOC as it was.",
+    {{"DOC", "where to save the document", true, "the document to make is missing"}},
+    {{"--logo", "IMAGE", "the shared logo (PNG, JPEG, TIFF, SVG, .icns or .ico)"},
+     {"--badge", "IMAGE", "the shared badge"},
+     {"--background", "IMAGE", "the shared background"},
+     {"--label", "TEXT", "the shared label text"},
+     {"--filetype", "TEXT", "the shared file type text"},
+     {"--file-preview", "",
+      "take an image option's file that is no picture (a PDF, a text) as a page showing it, "
+      "as the editor does for dropped files"},
+     {"--force", "", "replace an existing document at DOC"}}};
+
 int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args, {"--logo", "--badge", "--background", "--label", "--filetype"},
-              {"--force", "--help", "-h"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message, int status = 2) {
-    err << "sigilcraft new: " << message << "\n";
-    return status;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().size() != 1)
-    return fail(a.positional().empty() ? "the document to make is missing"
-                                       : "unexpected argument '" + a.positional()[1] + "'");
-  fs::path file = a.positional().front();
+  const ParsedCommand a(kNewCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
+  fs::path file = *a.argument(0);
   if (file.extension() != std::string(".") + documentFileType::kExtension)
     file += std::string(".") + documentFileType::kExtension;
 
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(file, ec))) {
-    if (!a.has("--force"))
-      return fail("'" + file.string() + "' already exists (--force replaces it)", 1);
-    if (!isReplaceable(file))
-      return fail("'" + file.string() + "' is a folder but no document; it is left alone", 1);
-    fs::remove_all(file, ec);
-    if (ec)
-      return fail("cannot replace '" + file.string() + "': " + ec.message(), 1);
-  }
+  const bool exists = fs::exists(fs::symlink_status(file, ec));
+  if (exists && !a.has("--force"))
+    return a.fail("'" + file.string() + "' already exists (--force replaces it)", 1);
+  if (exists && fs::is_symlink(fs::symlink_status(file, ec)))
+    return a.fail("'" + file.string() + "' is a symbolic link; it is left alone", 1);
+  if (exists && !isReplaceable(file))
+    return a.fail("'" + file.string() + "' is a folder but no document; it is left alone", 1);
+  for (const char* option : {"--label", "--filetype"})
+    if (const auto text = a.value(option); text && !plist::canHoldText(*text))
+      return a.fail(std::string(option) +
+                    " holds a control character, which a document cannot store");
 
   IRDocument document;
   document.newFile();
-  std::string shown;
-  document.showMessage = [&shown](const std::string& m) { shown = m; };
+  const int largest = largestBuiltSide(document);
+  for (const imageOption& image : kImageOptions) {
+    const auto path = a.value(image.option);
+    if (!path)
+      continue;
+    const auto picture = pictureArgument::open(*path);
+    if (!picture) {
+      if (picture.error().code == ErrorCode::BadMagic && a.has("--file-preview"))
+        continue;
+      return a.fail(picture.error().message +
+                        (picture.error().code == ErrorCode::BadMagic
+                             ? "; --file-preview takes a page showing it instead"
+                             : ""),
+                    1);
+    }
+    if (const auto soft = pictureArgument::softnessWarning(**picture, largest))
+      a.warn("the " + std::string(image.role) + " '" + *path + "' " + *soft);
+  }
   if (const auto text = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *text);
   if (const auto text = a.value("--filetype"))
     document.sharedLabelSettings->set("sharedFileType", *text);
 
-  // The package exists first, so the images are copied straight into it.
-  if (!IRDocumentStorage::save(document, file, true))
-    return fail(shown.empty() ? "cannot write '" + file.string() + "'" : shown, 1);
-  const std::pair<const char*, const char*> images[] = {
-      {"--logo", "sharedLogo"}, {"--badge", "sharedBadge"}, {"--background", "sharedBackground"}};
-  for (const auto& [option, imageID] : images) {
-    const auto image = a.value(option);
-    if (!image)
-      continue;
-    const auto target = document.currentTarget();
-    const auto layer = target ? target->layerViaID(imageID) : nullptr;
-    if (!IRDocumentStorage::chooseImageFile(document, imageID, *image, layer)) {
-      fs::remove_all(file, ec);
-      return fail("cannot read the image '" + *image + "'", 1);
-    }
-  }
-  if (!IRDocumentStorage::save(document, file, false)) {
-    fs::remove_all(file, ec);
-    return fail("cannot write '" + file.string() + "'", 1);
-  }
+  const auto staging = atomicReplace::makeStagingFolder(file);
+  if (!staging)
+    return a.fail("cannot write beside '" + file.string() + "': " + staging.error().message, 1);
+  const fs::path built = *staging / file.filename();
+  std::optional<std::string> problem = writeDocument(document, built, a);
+  if (!problem)
+    if (const auto placed = atomicReplace::moveIntoPlace(built, file, exists); !placed)
+      problem = "cannot put the document in place: " + placed.error().message;
+  fs::remove_all(*staging, ec); // the new document on failure, else the one replaced
+  if (problem)
+    return a.fail(
+        *problem + "; '" + file.string() + "' is " + (exists ? "left as it was" : "not made"), 1);
   out << file.string() << "\n";
   return 0;
 }

@@ -1,6 +1,8 @@
-#include "cli/Arguments.h"
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
+#include "cli/output.h"
+#include "cli/pictureArgument.h"
 
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
@@ -14,28 +16,6 @@
 #include <ostream>
 
 namespace {
-
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft render [DOC] --icon ICON --target TARGET [--style STYLE] [--logo "
-         "IMAGE]\n"
-         "                         [--label TEXT] --size N [--height H] [--dpi D]\n"
-         "                         [--mode build|editor|preview|clipboard] -o OUT.png\n"
-         "\n"
-         "Renders one target of the document DOC, or of a new document made from the built-in\n"
-         "templates, into a PNG.\n"
-         "\n"
-         "  --icon ICON      an icon name (\"My App\"), ID, or kind: application, folder, disk,\n"
-         "                   document, custom, web\n"
-         "  --target TARGET  a target ID (MACO, Wind, iOS, WFAV, SFRI) or name (macOS, ...)\n"
-         "  --style STYLE    a style ID (see 'sigilcraft templates'), applied as a click would\n"
-         "  --logo IMAGE     the shared logo image (PNG, JPEG, TIFF or SVG)\n"
-         "  --label TEXT     the shared label text\n"
-         "  --size N         width in pixels (1 to 16384); --height defaults to the width\n"
-         "  --dpi D          resolution stored in the PNG (default 72)\n"
-         "  --mode MODE      rendering purpose (default build)\n"
-         "  -o, --output     the PNG file to write\n"
-         "  --open-anyway    open a document made by a newer version\n";
-}
 
 std::optional<IRKeys::renderingMode> modeNamed(const std::string& name) {
   if (name == "build")
@@ -51,66 +31,62 @@ std::optional<IRKeys::renderingMode> modeNamed(const std::string& name) {
 
 } // namespace
 
-int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Arguments a(args,
-              {"--icon", "--target", "--style", "--logo", "--label", "--size", "--height", "--dpi",
-               "--mode", "--output"},
-              {"--help", "-h", "--open-anyway"});
-  if (a.has("--help") || a.has("-h")) {
-    printUsage(out);
-    return 0;
-  }
-  const auto fail = [&err](const std::string& message) {
-    err << "sigilcraft render: " << message << "\n";
-    return 2;
-  };
-  if (!a.ok())
-    return fail(a.error());
-  if (a.positional().size() > 1)
-    return fail("unexpected argument '" + a.positional()[1] + "'");
-  for (const char* required : {"--icon", "--target", "--size", "--output"})
-    if (!a.value(required))
-      return fail(std::string(required) + " is required");
+const CommandSpec kRenderCommand{
+    "render",
+    "Render one target of the built-in templates into a PNG",
+    "Renders one target of the document DOC, or of a new document made from the built-in "
+    "templates, into a PNG.",
+    {{"DOC", "the document; without it, a new one made from the built-in templates", false}},
+    {{"--icon", "ICON",
+      "an icon name (\"My App\"), ID, or kind: application, folder, disk, document, custom, web",
+      false, true},
+     {"--target", "TARGET", "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name (macOS, ...)", false,
+      true},
+     {"--style", "STYLE", "a style ID (see 'sigilcraft templates'), applied as a click would"},
+     {"--logo", "IMAGE", "the shared logo image (PNG, JPEG, TIFF or SVG)"},
+     {"--label", "TEXT", "the shared label text"},
+     {"--size", "N", "width in pixels (1 to 16384)", false, true, {{1, 16384}}},
+     {"--height", "H", "height in pixels (default: the width)", false, false, {{1, 16384}}},
+     {"--dpi", "D", "resolution stored in the PNG (default 72)", false, false, {{1, 10000}}},
+     {"--mode", "build|editor|preview|clipboard", "rendering purpose (default build)"},
+     {"-o,--output", "OUT.png", "the PNG file to write", false, true},
+     openAnywayOption()}};
 
-  const auto width = a.number("--size", 1, 16384);
-  const auto height = a.value("--height") ? a.number("--height", 1, 16384) : width;
-  const auto dpi = a.value("--dpi") ? a.number("--dpi", 1, 10000) : std::optional<long>(72);
-  if (!width || !height || !dpi)
-    return fail(a.error());
+int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const ParsedCommand a(kRenderCommand, args, out, err);
+  if (const auto status = a.done())
+    return *status;
+  const long width = *a.number("--size");
+  const long height = a.number("--height").value_or(width);
+  const long dpi = a.number("--dpi").value_or(72);
   const auto mode = modeNamed(a.value("--mode").value_or("build"));
   if (!mode)
-    return fail("unknown mode '" + *a.value("--mode") + "' (build, editor, preview, clipboard)");
+    return a.fail("unknown mode '" + *a.value("--mode") + "' (build, editor, preview, clipboard)");
 
   IRDocument document;
-  if (a.positional().empty())
+  if (!a.argument(0))
     document.newFile();
-  else if (!openDocumentArgument(document, a.positional().front(), a.has("--open-anyway"), "render",
-                                 err))
+  else if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "render", err))
     return 1;
   if (const std::string problem = selectIconTargetStyle(document, *a.value("--icon"),
                                                         *a.value("--target"), a.value("--style"));
       !problem.empty())
-    return fail(problem);
-  if (const auto logoPath = a.value("--logo")) {
-    const auto logo = DKPicture::open(*logoPath);
-    if (!logo || !logo->isValid())
-      return fail("cannot read the image '" + *logoPath + "'");
-    auto container =
-        std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
-    container->setNSImage(logo);
-    document.imageStore.set("sharedLogo", container);
-  }
+    return a.fail(problem);
+  if (const auto logo = a.value("--logo"))
+    if (const auto shown = pictureArgument::showAsSharedLogo(document, *logo); !shown)
+      return a.fail(shown.error().message, 1);
   if (const auto text = a.value("--label"))
     document.sharedLabelSettings->set("sharedLabel", *text);
 
-  const auto options = IRRenderer::prepareOptions(
-      document, *mode, {0, 0, double(*width), double(*height)}, int(*dpi));
+  const auto options =
+      IRRenderer::prepareOptions(document, *mode, {0, 0, double(width), double(height)}, int(dpi));
   const auto picture = IRRenderer::renderIconToPicture(*options);
   if (!picture)
-    return fail("the picture could not be made: " + picture.error().text());
-  if (!DKPicture::saveWithOptions(**picture, *a.value("--output"), "public.png", nullptr)) {
-    err << "sigilcraft render: cannot write '" << *a.value("--output") << "'\n";
-    return 1;
-  }
+    return a.fail("the picture could not be made: " + picture.error().text());
+  const auto data = DKPicture::GetDataWithOptions(**picture, "public.png", nullptr);
+  if (!data)
+    return a.fail("the picture could not be encoded as PNG", 1);
+  if (const auto written = writeOutputFile(*a.value("--output"), *data); !written)
+    return a.fail(written.error().message, 1);
   return 0;
 }

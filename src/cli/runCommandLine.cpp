@@ -6,6 +6,21 @@
 #define SIGILCRAFT_VERSION "0.0.0"
 #endif
 
+const std::vector<CommandEntry>& allCommands() {
+  static const std::vector<CommandEntry> commands{{kTemplatesCommand, templatesCommand},
+                                                  {kRenderCommand, renderCommand},
+                                                  {kGalleryCommand, galleryCommand},
+                                                  {kBuildCommand, buildCommand},
+                                                  {kExportCommand, exportCommand},
+                                                  {kApplyCommand, applyCommand},
+                                                  {kNewCommand, newCommand},
+                                                  {kEditCommand, editCommand},
+                                                  {kInfoCommand, infoCommand},
+                                                  {kInspectCommand, inspectCommand},
+                                                  {kExtractCommand, extractCommand}};
+  return commands;
+}
+
 namespace {
 
 void printUsage(std::ostream& out) {
@@ -13,18 +28,13 @@ void printUsage(std::ostream& out) {
          "\n"
          "Design icons and build icon files from the designs.\n"
          "\n"
-         "Commands:\n"
-         "  templates   List the built-in icons, their targets and styles, and the default fills\n"
-         "  render      Render one target of the built-in templates into a PNG\n"
-         "  gallery     Render every built-in style and the artwork into a folder of PNGs\n"
-         "  build       Build the icon files of a document's targets (-o DIR)\n"
-         "  export      Save one target as a PNG or TIFF at any size\n"
-         "  apply       Make one target the icon of files, folders and disks\n"
-         "  new         Make a new document from the templates and save it\n"
-         "  info        Describe a document: icons, targets, styles, images and fills\n"
-         "  inspect     List the images of an .icns or .ico file (--json for JSON)\n"
-         "  extract     Write every image of an .icns or .ico file as PNG (-o DIR)\n"
-         "\n"
+         "Commands:\n";
+  for (const CommandEntry& command : allCommands()) {
+    const std::string& name = command.spec.name;
+    out << "  " << name << std::string(name.size() < 12 ? 12 - name.size() : 1, ' ')
+        << command.spec.brief << "\n";
+  }
+  out << "\n"
          "Options:\n"
          "  -h, --help      Show this help\n"
          "  -V, --version   Show the version\n"
@@ -49,26 +59,9 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     out << "sigilcraft " << SIGILCRAFT_VERSION << "\n";
     return 0;
   }
-  if (command == "templates")
-    return templatesCommand(rest, out, err);
-  if (command == "render")
-    return renderCommand(rest, out, err);
-  if (command == "gallery")
-    return galleryCommand(rest, out, err);
-  if (command == "build")
-    return buildCommand(rest, out, err);
-  if (command == "export")
-    return exportCommand(rest, out, err);
-  if (command == "apply")
-    return applyCommand(rest, out, err);
-  if (command == "inspect")
-    return inspectCommand(rest, out, err);
-  if (command == "extract")
-    return extractCommand(rest, out, err);
-  if (command == "new")
-    return newCommand(rest, out, err);
-  if (command == "info")
-    return infoCommand(rest, out, err);
+  for (const CommandEntry& entry : allCommands())
+    if (entry.spec.name == command)
+      return entry.run(rest, out, err);
   err << "sigilcraft: unknown command '" << command << "'\n";
   printUsage(err);
   return 2;

@@ -1,3 +1,4 @@
+#include "cli/CommandSpec.h"
 #include "cli/commands.h"
 #include "cli/lookup.h"
 
@@ -32,26 +33,21 @@ std::string padded(const std::string& text, size_t width) {
   return text.size() >= width ? text + " " : text + std::string(width - text.size(), ' ');
 }
 
-void printUsage(std::ostream& out) {
-  out << "Usage: sigilcraft templates\n"
-         "\n"
-         "Lists the built-in icons in order, each with its targets and the styles offered for\n"
-         "each target (the style the template applies is marked with '*'), then the default\n"
-         "fills with their colours. Style IDs are what other commands take with --style.\n";
-}
-
 } // namespace
 
+const CommandSpec kTemplatesCommand{
+    "templates",
+    "List the built-in icons, their targets and styles, and the default fills",
+    "Lists the built-in icons in order, each with its targets and the styles offered for each "
+    "target (the style the template applies is marked with '*'), then the default fills with "
+    "their colours. Style IDs are what other commands take with --style.",
+    {},
+    {}};
+
 int templatesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& arg : args) {
-    if (arg == "-h" || arg == "--help") {
-      printUsage(out);
-      return 0;
-    }
-    err << "sigilcraft templates: unexpected argument '" << arg << "'\n";
-    printUsage(err);
-    return 2;
-  }
+  const ParsedCommand line(kTemplatesCommand, args, out, err);
+  if (const auto status = line.done())
+    return *status;
 
   for (const auto& icon : IRKeys::baseIcons()) {
     out << icon->name() << "  (" << iconKindWord(icon->type()) << " icon, ID " << icon->ID()

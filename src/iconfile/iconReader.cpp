@@ -130,7 +130,7 @@ std::shared_ptr<iconReader> iconReader::readICNSData(std::span<const std::uint8_
   auto reader = std::make_shared<iconReader>();
   const auto declared = in.readU32BE();
   if (!declared || *declared != data.size())
-    diag::log("iconReader.readICNSFile file lengths do not match, procedding with caution.");
+    diag::log("iconReader.readICNSFile file lengths do not match, proceeding with caution.");
   // A declared length past the data stops at the end of the data.
   const std::uint64_t end = std::min<std::uint64_t>(declared.value_or(0), data.size());
   while (in.position() < end) {

@@ -56,7 +56,7 @@ void buildDefaultStyleSheet(IRStyleSheet& sheet) {
           rgb(190, 190, 190), 90);
   addFill(sheet, "terminalBorder", "Terminal border", F::linearGradient, rgb(210, 231, 239),
           rgb(118, 117, 116), 90);
-  addFill(sheet, "solidBlue", "Solid backgrond", F::solid, rgb(0, 128, 255), std::nullopt, 0);
+  addFill(sheet, "solidBlue", "Solid background", F::solid, rgb(0, 128, 255), std::nullopt, 0);
   addFill(sheet, "solidWhite", "Badge color", F::solid, rgb(255, 255, 255), std::nullopt, 0);
   addFill(sheet, "docLabelColor", "Doc label", F::solid, rgb(84, 84, 84), std::nullopt, 0);
 }

@@ -11,6 +11,14 @@
 
 namespace plist {
 
+// XML 1.0 has no way to write these characters; the writer would silently drop them.
+bool canHoldText(std::string_view text) {
+  for (const unsigned char c : text)
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      return false;
+  return true;
+}
+
 namespace {
 
 // Property-list dates count seconds from 2001-01-01; model dates from 1970-01-01.
@@ -20,14 +28,6 @@ struct NodeDeleter {
   void operator()(plist_t node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
-
-// XML 1.0 has no way to write these characters; the writer would silently drop them.
-bool hasForbiddenControl(const std::string& text) {
-  for (const unsigned char c : text)
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-      return true;
-  return false;
-}
 
 Node toNode(const Dictionary& dictionary, const std::string& where, std::string* failure,
             int depth);
@@ -51,7 +51,7 @@ Node toNode(const Value& value, const std::string& where, std::string* failure, 
   case Value::Kind::real:
     return Node(plist_new_real(value.asDouble()));
   case Value::Kind::string:
-    if (hasForbiddenControl(value.asString()))
+    if (!canHoldText(value.asString()))
       return fail("holds control characters");
     return Node(plist_new_string(value.asString().c_str()));
   case Value::Kind::bytes: {
@@ -97,7 +97,7 @@ Node toNode(const Dictionary& dictionary, const std::string& where, std::string*
   Node dict(plist_new_dict());
   for (const auto& [key, value] : dictionary) {
     const std::string path = where.empty() ? key : where + "." + key;
-    if (hasForbiddenControl(key)) {
+    if (!canHoldText(key)) {
       if (failure)
         *failure = "\"" + path + "\" is a key with control characters";
       return Node();

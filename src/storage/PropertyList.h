@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Conversion between model dictionaries and XML property lists.
 //
@@ -23,6 +24,10 @@ namespace plist {
 inline constexpr int kMaxDepth = 64;
 // Property-list files larger than this are not read.
 inline constexpr std::uint64_t kMaxFileBytes = 64ull << 20;
+
+// False when the text holds a control character other than tab and line breaks, which no
+// property list can store.
+bool canHoldText(std::string_view text);
 
 // The XML text of a dictionary, or the reason it cannot be stored.
 Result<std::string> toXML(const Dictionary& dictionary);

@@ -85,7 +85,7 @@ TEST(IRBitmapExport, ASizeOfZeroOrAnUnwritablePlaceShowsTheFixedMessage) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1],
             "Unable to save the image to \"x.png\".\n\nAt this in the program, it's unable to "
-            "retreive an error code or message. Please try again and try choosing a different "
+            "retrieve an error code or message. Please try again and try choosing a different "
             "location or file format.");
 }
 

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"build", kDemo, "--icon", "nothing"}, 2, "no icon named"},
                       UsageCase{{"build", "/nonexistent.sigilcraft"},
                                 1,
-                                "sigilcraft build: /nonexistent.sigilcraft: file is not a "
-                                "document package.\n"},
+                                "sigilcraft build: /nonexistent.sigilcraft: No such file or "
+                                "directory\n"},
                       UsageCase{{"export", kDemo, "--icon", "application", "--target", "MACO",
                                  "--size", "0", "-o", "/tmp/x.png"},
                                 2,

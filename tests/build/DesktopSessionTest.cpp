@@ -217,11 +217,10 @@ TEST(WithoutSession, ApplyCommandRefusesBadArguments) {
     const char* says;
   };
   const Case cases[] = {
-      {{"apply", demo, "/tmp"}, "--icon is required"},
+      {{"apply", demo, "/tmp"}, "--icon ICON is required"},
       {{"apply", demo, "--icon", "application"}, "at least one file"},
-      {{"apply", demo, "--icon", "nothing", "/tmp"}, "no icon named 'nothing'"},
-      {{"apply", demo, "--icon", "application", "--target", "NONE", "/tmp"},
-       "has no target 'NONE'"},
+      {{"apply", demo, "--icon", "nothing", "/tmp"}, "nothing"},
+      {{"apply", demo, "--icon", "application", "--target", "NONE", "/tmp"}, "NONE"},
       {{"apply", demo, "--size", "3", "/tmp"}, "--size"},
   };
   for (const Case& c : cases) {
@@ -231,7 +230,7 @@ TEST(WithoutSession, ApplyCommandRefusesBadArguments) {
   }
   const auto help = sigilcraft({"apply", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("sigilcraft apply DOC --icon ICON [--target TARGET] PATH..."),
+  EXPECT_NE(help.out.find("sigilcraft apply DOC PATH... --icon ICON [--target TARGET]"),
             std::string::npos);
 }
 

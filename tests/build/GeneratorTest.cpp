@@ -139,7 +139,7 @@ TEST(razezuduedGenerator, InvalidNamesAreReportedAndNothingIsWrittenForThem) {
   const std::vector<std::string> errors = build.generator->errors();
   EXPECT_EQ(errors, std::vector<std::string>(16, "File name is not valid"));
   ASSERT_EQ(build.recorder->texts.size(), 1u);
-  EXPECT_EQ(build.recorder->texts[0].rfind("One or more errors occured while building and "
+  EXPECT_EQ(build.recorder->texts[0].rfind("One or more errors occurred while building and "
                                            "exporting the icons.\n\nFile name is not valid\n",
                                            0),
             0u);

@@ -1,9 +1,11 @@
-#include "cli/commands.h"
+#include "CommandRun.h"
 #include "codec/ImageCodec.h"
 #include "iconfile/iconWriter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,17 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 std::string data(const std::string& name) {
   return std::string(ICONFILE_TEST_DATA) + "/" + name;
@@ -61,22 +52,18 @@ TEST(InspectCommand, ListsElementsInFileOrder) {
 TEST(InspectCommand, JsonOfAnIcoFile) {
   const Outcome r = run({"inspect", "--json", data("icotool-32bit.ico")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "[\n"
-                   " {\"identifier\": 16, \"width\": 16, \"height\": 16, \"encoding\": \"bmp32\", "
-                   "\"dpi\": 96},\n"
-                   " {\"identifier\": 32, \"width\": 32, \"height\": 32, \"encoding\": \"bmp32\", "
-                   "\"dpi\": 96},\n"
-                   " {\"identifier\": 48, \"width\": 48, \"height\": 48, \"encoding\": \"bmp32\", "
-                   "\"dpi\": 96},\n"
-                   " {\"identifier\": 256, \"width\": 256, \"height\": 256, \"encoding\": "
-                   "\"png-in-ico\", \"dpi\": 96}\n"
-                   "]\n");
+  const auto expected = nlohmann::json::parse(R"([
+    {"identifier": 16, "width": 16, "height": 16, "encoding": "bmp32", "dpi": 96},
+    {"identifier": 32, "width": 32, "height": 32, "encoding": "bmp32", "dpi": 96},
+    {"identifier": 48, "width": 48, "height": 48, "encoding": "bmp32", "dpi": 96},
+    {"identifier": 256, "width": 256, "height": 256, "encoding": "png-in-ico", "dpi": 96}])");
+  EXPECT_EQ(nlohmann::json::parse(r.out), expected) << r.out;
   EXPECT_NE(run({"inspect", data("icotool-8bit.ico")}).out.find("16    16x16      bmp8 "),
             std::string::npos);
-  EXPECT_NE(run({"inspect", data("pillow.icns"), "--json"})
-                .out.find("{\"identifier\": \"ic11\", \"width\": 32, \"height\": 32, \"encoding\": "
-                          "\"png\", \"dpi\": 144}"),
-            std::string::npos);
+  const auto icns = nlohmann::json::parse(run({"inspect", data("pillow.icns"), "--json"}).out);
+  const nlohmann::json ic11{
+      {"identifier", "ic11"}, {"width", 32}, {"height", 32}, {"encoding", "png"}, {"dpi", 144}};
+  EXPECT_NE(std::find(icns.begin(), icns.end(), ic11), icns.end()) << icns.dump();
 }
 
 TEST(InspectCommand, FilesThatCannotBeReadExplainWhy) {
@@ -87,13 +74,11 @@ TEST(InspectCommand, FilesThatCannotBeReadExplainWhy) {
     std::string file;
     std::string err;
   } cases[] = {
-      {data("src-16.png"),
-       "The file \"src-16.png\" cannot be opened.\nThe file data is not ICNS data.\n"},
-      {cursor.string(),
-       "The file \"pointer.ico\" cannot be opened.\nThe file data is not Windows ICO data.\n"},
+      {data("src-16.png"), data("src-16.png") + ": The file data is not ICNS data.\n"},
+      {cursor.string(), cursor.string() + ": The file data is not Windows ICO data.\n"},
       {(tmp.path() / "missing.icns").string(),
-       "The file \"missing.icns\" cannot be opened.\nSigilcraft doesn't have the access rights "
-       "to read this file. Please try opening it again.\n"},
+       (tmp.path() / "missing.icns").string() + ": No such file or directory\n"},
+      {tmp.path().string(), tmp.path().string() + ": Is a directory\n"},
   };
   for (const auto& c : cases) {
     for (const char* command : {"inspect", "extract"}) {
@@ -102,7 +87,7 @@ TEST(InspectCommand, FilesThatCannotBeReadExplainWhy) {
         args.insert(args.end(), {"-o", (tmp.path() / "out").string()});
       const Outcome r = run(args);
       EXPECT_EQ(r.status, 1) << command << " " << c.file;
-      EXPECT_EQ(r.err, c.err) << command;
+      EXPECT_EQ(r.err, "sigilcraft " + std::string(command) + ": " + c.err);
       EXPECT_EQ(r.out, "");
     }
   }
@@ -171,6 +156,118 @@ TEST(ExtractCommand, EqualIdentifiersAndSizesGetANumericSuffix) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(tmp.path() / "16-16x16.png"));
   EXPECT_TRUE(fs::exists(tmp.path() / "16-16x16-2.png"));
+}
+
+} // namespace
+
+namespace {
+
+// A damaged file: what could be read is listed, then one line says the file is damaged (with
+// a count, never a line per damaged element), and the status is 1; a file that gives no image
+// at all says only that.
+TEST(IconCommands, DamagedFilesSayTheyAreDamagedInOneLine) {
+  TempFolder tmp;
+  const auto cut = [&](const std::string& source, std::size_t keep) {
+    const fs::path file = tmp.path() / ("cut-" + std::to_string(keep) + "-" + source);
+    auto bytes = readBytes(data(source));
+    bytes.resize(std::min(keep, bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return file.string();
+  };
+  const struct {
+    std::string file;
+    std::vector<std::string> listed; // identifiers inspect lists; none: no image at all
+  } cases[] = {
+      {cut("png2icns.icns", 12410), {"is32", "il32", "ih32", "it32"}},
+      {cut("icotool-32bit.ico", 8090), {"16", "32"}},
+      {cut("png2icns.icns", 16), {}},
+      {cut("icotool-32bit.ico", 30), {}},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"inspect", "extract"}) {
+      SCOPED_TRACE(std::string(command) + " " + c.file);
+      const fs::path folder = tmp.path() / "out";
+      fs::remove_all(folder);
+      std::vector<std::string> args{command, c.file};
+      if (std::string(command) == "extract")
+        args.insert(args.end(), {"-o", folder.string()});
+      const Outcome r = run(args);
+      EXPECT_EQ(r.status, 1);
+      const std::string head = "sigilcraft " + std::string(command) + ": '" + c.file + "' ";
+      const std::size_t lastLine = r.err.rfind('\n', r.err.size() - 2);
+      const std::string last = r.err.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+      EXPECT_EQ(last.rfind(c.listed.empty()
+                               ? head + "holds no image that can be read: it is damaged, "
+                               : head + "is damaged: ",
+                           0),
+                0u)
+          << r.err;
+      EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+      std::istringstream lines(r.out);
+      std::vector<std::string> listed;
+      for (std::string line; std::getline(lines, line);) {
+        if (std::string(command) == "extract") {
+          EXPECT_TRUE(fs::is_regular_file(line)) << line;
+        }
+        listed.push_back(std::string(command) == "inspect" ? line.substr(0, line.find(' ')) : line);
+      }
+      if (std::string(command) == "inspect")
+        EXPECT_EQ(listed, c.listed);
+      else
+        EXPECT_LE(listed.size(), c.listed.size()) << "an image that cannot be decoded is skipped";
+    }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// One element of an .icns file: type, big-endian length, data.
+std::string icnsElement(const std::string& type, const std::string& data) {
+  const std::uint32_t n = std::uint32_t(8 + data.size());
+  const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+  return type + std::string(length, 4) + data;
+}
+
+std::string icnsFile(const std::string& elements) {
+  return icnsElement("icns", elements);
+}
+
+// The old one-bit images (bits, then mask) are left out with a note instead of being shown as
+// coloured stripes.
+TEST(ExtractCommand, OneBitImagesAreLeftOutWithANote) {
+  TempFolder tmp;
+  std::string bits(128, '\0'), bits16(32, '\0');
+  for (int y = 8; y < 24; ++y)
+    bits[std::size_t(y * 4 + 1)] = bits[std::size_t(y * 4 + 2)] = char(0xFF);
+  const std::string oneBit =
+      icnsElement("ICN#", bits + bits) + icnsElement("ics#", bits16 + bits16);
+  auto bitmap = gfx::Bitmap::create(32, 32).value();
+  const auto png = gfx::encodePNG(bitmap).value();
+  const std::string withPNG = oneBit + icnsElement("ic11", std::string(png.begin(), png.end()));
+
+  const fs::path mixed = tmp.path() / "mixed.icns", old = tmp.path() / "old.icns";
+  std::ofstream(mixed, std::ios::binary) << icnsFile(withPNG);
+  std::ofstream(old, std::ios::binary) << icnsFile(oneBit);
+  const std::string notes =
+      "sigilcraft extract: note: \"ICN#\" is an old black-and-white image with its mask; it is "
+      "left out\n"
+      "sigilcraft extract: note: \"ics#\" is an old black-and-white image with its mask; it is "
+      "left out\n";
+
+  const fs::path out = tmp.path() / "out";
+  const Outcome r = run({"extract", mixed.string(), "-o", out.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, notes);
+  EXPECT_EQ(r.out, (out / "ic11-32x32.png").string() + "\n");
+
+  const Outcome none = run({"extract", old.string(), "-o", out.string()});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, notes + "sigilcraft extract: '" + old.string() +
+                          "' holds no image that can be extracted\n");
+  EXPECT_EQ(none.out, "");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The render and gallery commands: what they write, and how they refuse.
-#include "cli/commands.h"
+#include "CommandRun.h"
 #include "codec/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,17 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 gfx::DecodedImage readPNG(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,15 +77,29 @@ TEST_F(RenderCommands, RenderTakesItsSizeHeightAndResolution) {
 struct Refusal {
   std::vector<std::string> args;
   int status;
-  std::string err;
+  std::string err; // empty: any line that names the command
 };
+
+void expectRefusal(const Refusal& c) {
+  std::string line;
+  for (const auto& a : c.args)
+    line += a + " ";
+  SCOPED_TRACE(line);
+  const Outcome r = run(c.args);
+  EXPECT_EQ(r.status, c.status);
+  if (c.err.empty())
+    EXPECT_EQ(r.err.rfind("sigilcraft " + c.args.front() + ": ", 0), 0u) << r.err;
+  else
+    EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.out, "");
+}
 
 TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
   const std::string out = (folder / "x.png").string();
   const Refusal cases[] = {
       {{"render", "--target", "MACO", "--size", "8", "-o", out},
        2,
-       "sigilcraft render: --icon is required\n"},
+       "sigilcraft render: --icon ICON is required\n"},
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "--mode", "fast",
         "-o", out},
        2,
@@ -104,26 +108,24 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
       {{"render", "--icon", "nothing", "--target", "MACO", "--size", "8", "-o", out}, 2, ""},
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "--logo",
         (folder / "missing.png").string(), "-o", out},
-       2,
-       "sigilcraft render: cannot read the image '" + (folder / "missing.png").string() + "'\n"},
+       1,
+       "sigilcraft render: cannot read the image '" + (folder / "missing.png").string() +
+           "': No such file or directory\n"},
+      {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "--logo",
+        SIGIL_TEST_DATA_DIR "/cli/huge-20000x20000.png", "-o", out},
+       1,
+       "sigilcraft render: the image '" SIGIL_TEST_DATA_DIR
+       "/cli/huge-20000x20000.png' is too large: at most 16384 pixels a side are read\n"},
       {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "-o",
         (folder / "no" / "x.png").string()},
        1,
-       "sigilcraft render: cannot write '" + (folder / "no" / "x.png").string() + "'\n"},
+       "sigilcraft render: cannot write '" + (folder / "no" / "x.png").string() +
+           "': No such file or directory\n"},
       {{"gallery"}, 2, "sigilcraft gallery: -o DIR is required\n"},
       {{"gallery", "a", "b", "-o", out}, 2, "sigilcraft gallery: unexpected argument 'b'\n"},
   };
   for (const Refusal& c : cases) {
-    std::string line;
-    for (const auto& a : c.args)
-      line += a + " ";
-    SCOPED_TRACE(line);
-    const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, c.status);
-    if (c.err.empty())
-      EXPECT_EQ(r.err.rfind("sigilcraft render: ", 0), 0u) << r.err;
-    else
-      EXPECT_EQ(r.err, c.err);
+    expectRefusal(c);
     EXPECT_FALSE(fs::exists(out));
   }
 }
@@ -147,6 +149,58 @@ TEST_F(RenderCommands, GalleryWritesEveryStyleAndTheThreeSheets) {
   EXPECT_NE(r.out.find("), gallery.png and small.png to " + (folder / "g").string() + "\n"),
             std::string::npos)
       << r.out;
+}
+
+// A failure that has a cause in the system says it once, with the path it concerns.
+TEST_F(RenderCommands, FailuresSayTheSystemsReasonOnceWithThePath) {
+  const std::string demo = SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft";
+  const fs::path file = folder / "a-file";
+  std::ofstream(file) << "not a folder";
+  const std::string missing = (folder / "missing").string();
+  const std::string under = (file / "out").string();
+  const Refusal cases[] = {
+      {{"inspect", missing + ".icns"},
+       1,
+       "sigilcraft inspect: " + missing + ".icns: No such file or directory\n"},
+      {{"extract", missing + ".ico", "-o", (folder / "x").string()},
+       1,
+       "sigilcraft extract: " + missing + ".ico: No such file or directory\n"},
+      {{"info", missing + ".sigilcraft"},
+       1,
+       "sigilcraft info: " + missing + ".sigilcraft: No such file or directory\n"},
+      {{"build", missing + ".sigilcraft", "-o", (folder / "x").string()},
+       1,
+       "sigilcraft build: " + missing + ".sigilcraft: No such file or directory\n"},
+      {{"export", demo, "--icon", "app", "--target", "MACO", "--size", "16", "-o",
+        missing + "/x.png"},
+       1,
+       "sigilcraft export: cannot write '" + missing + "/x.png': No such file or directory\n"},
+      {{"render", "--icon", "app", "--target", "MACO", "--size", "16", "-o", missing + "/x.png"},
+       1,
+       "sigilcraft render: cannot write '" + missing + "/x.png': No such file or directory\n"},
+      {{"build", demo, "-o", under, "--no-compress"},
+       1,
+       "sigilcraft build: cannot write into '" + under + "': Not a directory\n"},
+      {{"gallery", "-o", under},
+       1,
+       "sigilcraft gallery: cannot write into '" + under + "': Not a directory\n"},
+      {{"extract", SIGIL_TEST_DATA_DIR "/iconfile/pillow.ico", "-o", under},
+       1,
+       "sigilcraft extract: cannot write into '" + under + "': Not a directory\n"},
+  };
+  for (const Refusal& c : cases)
+    expectRefusal(c);
+}
+
+// The example is copied onto other machines: no image of it may point back at the file it was
+// taken from on the machine that made it.
+TEST(ExampleDocument, CarriesNoPathOfTheMachineItWasMadeOn) {
+  const Outcome r = run({"info", SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto images = nlohmann::json::parse(r.out).at("images");
+  ASSERT_FALSE(images.empty());
+  for (const auto& image : images)
+    EXPECT_EQ(image.at("source"), "") << image.dump();
 }
 
 } // namespace

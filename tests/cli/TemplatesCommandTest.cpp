@@ -1,21 +1,10 @@
-#include "cli/commands.h"
+#include "CommandRun.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int status = runCommandLine(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 TEST(TemplatesCommand, ListsIconsTargetsStylesAndFills) {
   const Outcome r = run({"templates"});
@@ -32,6 +21,7 @@ TEST(TemplatesCommand, ListsIconsTargetsStylesAndFills) {
     at = found;
   }
   EXPECT_EQ(r.out.find("* macCircle"), std::string::npos) << "only the applied style is marked";
+  EXPECT_NE(r.out.find("solidBlue           Solid background "), std::string::npos) << r.out;
 }
 
 TEST(CommandLine, HelpVersionAndErrors) {

@@ -120,7 +120,7 @@ TEST_P(BadInputCase, ResultAndDiagnostic) {
 
 const std::string kCorrupt = "iconReader.readICNSFile corrupted element";
 const std::string kLengths =
-    "iconReader.readICNSFile file lengths do not match, procedding with caution.";
+    "iconReader.readICNSFile file lengths do not match, proceeding with caution.";
 const Bytes kMask16(256, 255);
 const Bytes kARGB16(16 * 16 * 4, 255);
 

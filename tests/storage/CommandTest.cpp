@@ -1,5 +1,8 @@
 #include "StorageFixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <sstream>
 
 // The sub-commands of this module (declared in cli/commands.h once the command line lists them).
@@ -32,11 +35,12 @@ TEST_F(Commands, NewMakesADocumentThatInfoLists) {
 
   const CommandRun listed = run(infoCommand, {doc + ".sigilcraft", "--json"});
   ASSERT_EQ(listed.status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("{\"ID\": \"sharedLogo\", \"name\": \"logo.png\", \"file\": "
-                            "\"sharedLogo-001.png\", \"present\": true, \"source\": \"" +
-                            logo + "\", \"stale\": false}"),
-            std::string::npos)
-      << listed.out;
+  const auto listing = nlohmann::json::parse(listed.out);
+  const nlohmann::json logoRecord{
+      {"ID", "sharedLogo"}, {"name", "logo.png"}, {"file", "sharedLogo-001.png"},
+      {"present", true},    {"source", logo},     {"stale", false}};
+  const auto& images = listing.at("images");
+  EXPECT_NE(std::find(images.begin(), images.end(), logoRecord), images.end()) << listed.out;
   const CommandRun text = run(infoCommand, {doc + ".sigilcraft"});
   ASSERT_EQ(text.status, 0);
   EXPECT_NE(text.out.find("    macOS [MACO]: style macCustom, 1 layer\n"), std::string::npos)
