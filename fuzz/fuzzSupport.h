@@ -21,14 +21,15 @@ inline void discardDiagnostics() {
   diag::setSink(&sink);
 }
 
-// Reads the bytes with one of iconReader's readers and decodes every element it found.
+// Reads the bytes with one of iconReader's readers and decodes every element it found, within
+// the file's budget as the commands do.
 using IconFileReader = std::shared_ptr<iconReader> (*)(std::span<const std::uint8_t>,
                                                        std::vector<std::string>&);
 inline void decodeEveryElement(std::span<const std::uint8_t> bytes, IconFileReader read) {
   std::vector<std::string> errors;
   if (const auto reader = read(bytes, errors))
     for (const IconElementPtr& element : reader->elements)
-      IconIO::pictureValue(*element);
+      reader->decodedPicture(*element);
 }
 
 } // namespace fuzzSupport
