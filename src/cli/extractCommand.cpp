@@ -1,10 +1,10 @@
 #include "cli/commands.h"
 #include "iconfile/iconFileSummary.h"
 
+#include "base/atomicWrite.h"
 #include "codec/ImageCodec.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 
@@ -85,10 +85,16 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
   int status = 0;
   std::map<std::string, int> used;
   for (const IconElementPtr& element : reader->elements) {
-    const IconPicturePtr picture = IconIO::pictureValue(*element);
+    const IconPicturePtr picture = reader->decodedPicture(*element);
     const std::string id = element->identifierText();
+    if (reader->decodeBudget.exceeded()) {
+      err << "sigilcraft extract: stopped before \"" << safeName(id)
+          << "\": " << iconReader::budgetMessage() << "\n";
+      return 1;
+    }
     if (!picture) {
-      err << "sigilcraft extract: the image \"" << id << "\" cannot be decoded; skipped\n";
+      err << "sigilcraft extract: the image \"" << safeName(id)
+          << "\" cannot be decoded; skipped\n";
       status = 1;
       continue;
     }
@@ -100,11 +106,17 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
     gfx::PNGEncodeOptions options;
     options.dpi = picture->dpi;
     const auto png = gfx::encodePNG(picture->bitmap, options);
-    std::ofstream output(path, std::ios::binary | std::ios::trunc);
-    if (png)
-      output.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    if (!png || !output) {
-      err << "sigilcraft extract: cannot write '" << path.string() << "'\n";
+    // Written pixels are not kept: only the budget remembers them.
+    element->hostPicture.reset();
+    if (!png) {
+      err << "sigilcraft extract: cannot encode '" << path.string() << "' as PNG\n";
+      status = 1;
+      continue;
+    }
+    // A new file renamed over the name: a link there is replaced, never followed.
+    if (const auto written = writeFileAtomically(path, *png); !written) {
+      err << "sigilcraft extract: cannot write '" << path.string()
+          << "': " << written.error().message << "\n";
       status = 1;
       continue;
     }
