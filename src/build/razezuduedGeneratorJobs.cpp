@@ -148,6 +148,14 @@ std::shared_ptr<DKPicture> razezuduedGeneratorJobs::renderElement(const Dictiona
   return std::move(*picture);
 }
 
+bool razezuduedGeneratorJobs::refused(const std::string& problem) {
+  if (problem.empty())
+    return false;
+  mgenerator.addLog("!! " + problem);
+  mgenerator.addError(problem);
+  return true;
+}
+
 void razezuduedGeneratorJobs::merge(std::vector<elementRecord>& records) {
   for (elementRecord& record : records) {
     for (auto& line : record.log)
@@ -164,15 +172,20 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
     return;
   }
   const DictionaryArray elements = elementsOf(job);
+  const std::vector<std::string> problems = IRExportOptions::elementProblems(job);
   iconWriter writer;
-  for (const DictionaryPtr& element : elements) {
-    if (!element)
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (!elements[i] || refused(problems[i]))
       continue;
-    const auto picture = renderElement(*element);
+    const auto picture = renderElement(*elements[i]);
     if (!picture)
       continue;
-    if (auto iconPicture = iconPictureOf(*picture))
-      writer.setPicture(element->value("ID").toString(""), std::move(iconPicture));
+    if (auto iconPicture = iconPictureOf(*picture)) {
+      const std::string id = elements[i]->value("ID").toString("");
+      writer.setPicture(id, std::move(iconPicture));
+      // Only the encoded element is kept until the file is written.
+      iconWriter::encodeAndRelease(*writer.elementDataViaIdentifer(id), icns);
+    }
   }
   if (icns && mgenerator.compressPNG) {
     // The PNG-encoded types are quantised in memory, several at once.
@@ -193,6 +206,11 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
     for (std::size_t i = 0; i < png.size(); ++i)
       if (compressed[i])
         writer.setPNGData(png[i]->identifierText(), std::move(*compressed[i]));
+  }
+  if (writer.elements.empty()) {
+    // Every element was refused or failed, each with its error: a file of none is no icon.
+    mgenerator.mgeneratedIcons.fetch_add(std::int64_t(elements.size()));
+    return;
   }
   const std::string extension =
       IRExportOptions::preferredExtension(job.value("fileType").toString(""));
@@ -222,23 +240,33 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
                                         : mdestination / (fileType.empty() || extension.empty()
                                                               ? fileName
                                                               : fileName + "." + extension);
+  // The destination given for a single item is the user's own; a set folder made inside a
+  // destination is never entered through a link.
   std::error_code ec;
-  fs::create_directory(folder, ec);
-  if (ec) {
+  std::optional<std::string> failure;
+  if (misSingleItem) {
+    fs::create_directory(folder, ec);
+    if (ec)
+      failure = ec.message();
+  } else {
+    failure = IROutputFiles::makeSetFolder(folder);
+  }
+  if (failure) {
     // Every file would fail on its own for the same reason: the folder is reported once.
     const std::string name = folder.filename().string();
-    mgenerator.addLog("!! \"" + name + "\" not created, " + ec.message());
-    mgenerator.addError("Not created \"" + name + "\": " + ec.message());
+    mgenerator.addLog("!! \"" + name + "\" not created, " + *failure);
+    mgenerator.addError("Not created \"" + name + "\": " + *failure);
     return;
   }
 
   const DictionaryArray elements = elementsOf(job);
+  const std::vector<std::string> problems = IRExportOptions::elementProblems(job);
   std::vector<elementRecord> records(elements.size());
   const DictionaryPtr properties = IROutputFiles::createMetaData(IRExportOptions::kPNG);
   {
     workerGroup workers(workerCount());
     for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (!elements[i])
+      if (!elements[i] || refused(problems[i]))
         continue;
       const std::string id = elements[i]->value("ID").toString("");
       if (!IROutputFiles::isValidOutputName(id)) {

@@ -42,6 +42,9 @@ private:
   // Renders one element at its size and resolution; nil (with an error) when no picture.
   std::shared_ptr<DKPicture> renderElement(const Dictionary& element);
   void merge(std::vector<elementRecord>& records);
+  // Logs and reports an element's problem (IRExportOptions::elementProblems); false when
+  // there is none.
+  bool refused(const std::string& problem);
 
   razezuduedGenerator& mgenerator;
   IRRenderingOptions& moptions;
