@@ -29,7 +29,7 @@ std::optional<std::string> makeSetFolder(const std::filesystem::path& folder) {
   if (S_ISLNK(st.st_mode))
     return std::string("it is a symbolic link, which a build does not write through");
   if (!S_ISDIR(st.st_mode))
-    return std::string(std::strerror(ENOTDIR));
+    return std::string(std::strerror(made));
   return std::nullopt;
 }
 

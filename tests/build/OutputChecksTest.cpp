@@ -106,7 +106,7 @@ TEST(BuildOutputChecks, ASetFolderThatIsALinkIsNotWrittenThrough) {
   EXPECT_EQ(IROutputFiles::makeSetFolder(out / "iOS App Icon"),
             "it is a symbolic link, which a build does not write through");
   writeText(out / "file", "x");
-  EXPECT_EQ(IROutputFiles::makeSetFolder(out / "file"), "Not a directory");
+  EXPECT_EQ(IROutputFiles::makeSetFolder(out / "file"), "File exists");
   EXPECT_EQ(IROutputFiles::makeSetFolder(out / "new"), std::nullopt);
   EXPECT_EQ(IROutputFiles::makeSetFolder(out / "new"), std::nullopt);
   EXPECT_TRUE(fs::is_directory(fs::symlink_status(out / "new")));
