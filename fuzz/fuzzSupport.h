@@ -21,14 +21,23 @@ inline void discardDiagnostics() {
   diag::setSink(&sink);
 }
 
-// Reads the bytes with one of iconReader's readers and decodes every element it found.
+// Reads the bytes with one of iconReader's readers and decodes every element it found, within
+// the file's budget as the commands do.
 using IconFileReader = std::shared_ptr<iconReader> (*)(std::span<const std::uint8_t>,
                                                        std::vector<std::string>&);
 inline void decodeEveryElement(std::span<const std::uint8_t> bytes, IconFileReader read) {
+  // The budget allows tens of millions of pixels, seconds of decoding under the sanitizers;
+  // a run stops at a few million so that the fuzzer tries thousands of inputs, not a few.
+  constexpr std::uint64_t kPixelsPerRun = std::uint64_t(1) << 22;
   std::vector<std::string> errors;
+  std::uint64_t pixels = 0;
   if (const auto reader = read(bytes, errors))
-    for (const IconElementPtr& element : reader->elements)
-      IconIO::pictureValue(*element);
+    for (const IconElementPtr& element : reader->elements) {
+      pixels += IconDecodeBudget::declaredPixels(*element);
+      if (pixels > kPixelsPerRun)
+        break;
+      reader->decodedPicture(*element);
+    }
 }
 
 } // namespace fuzzSupport

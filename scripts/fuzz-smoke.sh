@@ -22,10 +22,12 @@ declare -A seeds=(
   [codec_fuzz]="$root/tests/data/render/codec"
   [document_fuzz]="$root/tests/data/storage"
   [plist_fuzz]="$root/tests/data/storage $root/resources/examples"
+  [picture_fuzz]="$root/tests/data/iconfile $root/tests/data/render/outside.svg"
+  [bookmark_fuzz]="$root/tests/data/storage"
 )
-targets=(icns_fuzz ico_fuzz codec_fuzz)
+targets=(icns_fuzz ico_fuzz codec_fuzz picture_fuzz)
 if cmake --build "$build" --target help | grep -q '^document_fuzz:'; then
-  targets+=(document_fuzz plist_fuzz)
+  targets+=(document_fuzz plist_fuzz bookmark_fuzz)
 fi
 cmake --build "$build" --target "${targets[@]}"
 

@@ -1,11 +1,13 @@
 #include "build/IRExportOptions.h"
 
 #include "iconfile/iconFileTypes.h"
+#include "iconfile/iconWriter.h"
 #include "model/IRTargetDescription.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -149,4 +151,55 @@ std::string IRExportOptions::preferredExtension(std::string_view typeIdentifier)
       return extensions.empty() ? std::string() : extensions.front();
     }
   return {};
+}
+
+namespace {
+
+std::string elementText(const LocalText& text, const std::string& id, std::int64_t width,
+                        std::int64_t height) {
+  std::string line = replaceToken(localized(text), "<ID>", id);
+  line = replaceToken(std::move(line), "<width>", std::to_string(width));
+  return replaceToken(std::move(line), "<height>", std::to_string(height));
+}
+
+// Why one element cannot go into a file of the format; empty when it can.
+std::string sizeProblem(std::string_view format, const std::string& id, std::int64_t width,
+                        std::int64_t height) {
+  if (format == IRExportOptions::kICNS) {
+    const auto side = IconIO::knownICNSTypeSize(id);
+    if (!side || !iconWriter::canWriteICNSType(id))
+      return elementText(IRExportOptions::kNotICNSType, id, width, height);
+    if (width != side->width || height != side->height)
+      return replaceToken(elementText(IRExportOptions::kNotICNSTypeSize, id, width, height),
+                          "<side>", std::to_string(side->width));
+  } else if (format == IRExportOptions::kICO) {
+    if (width < 1 || width > 256 || height < 1 || height > 256)
+      return elementText(IRExportOptions::kNotICOEntrySize, id, width, height);
+  }
+  return {};
+}
+
+} // namespace
+
+std::vector<std::string> IRExportOptions::elementProblems(const Dictionary& job) {
+  const std::string format = job.value("format").toString("");
+  const Value elements = job.value("elements");
+  std::vector<std::string> problems;
+  if (!elements.isArray())
+    return problems;
+  std::set<std::string> seen;
+  for (const DictionaryPtr& element : *elements.asArray()) {
+    problems.emplace_back();
+    if (!element)
+      continue;
+    const std::string id = element->value("ID").toString("");
+    if (!seen.insert(id).second) {
+      problems.back() = replaceToken(replaceToken(localized(kDuplicateElementID), "<ID>", id),
+                                     "<fileName>", job.value("fileName").toString(""));
+      continue;
+    }
+    problems.back() = sizeProblem(format, id, element->value("width").toInteger(0),
+                                  element->value("height").toInteger(0));
+  }
+  return problems;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/LocalText.h"
 #include "base/Value.h"
 #include "model/IRKeys.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IRTargetDescription;
 
@@ -44,6 +46,26 @@ public:
   static DictionaryArray exportOptions(const IRTargetDescription& target);
   // Stores the jobs (an empty list removes them, bringing the defaults back).
   static void setExportOptions(IRTargetDescription& target, const DictionaryArray& options);
+
+  // Why each element of the job cannot be built, as an error line naming it (empty for the
+  // elements that can), in element order: an .icns element of a type that is not written or
+  // of another size than its type's; an .ico entry outside 1 to 256 pixels a side; an ID that
+  // an element before it in the job already has (its file or entry would replace the other).
+  static std::vector<std::string> elementProblems(const Dictionary& job);
+
+  static constexpr LocalText kNotICNSType{
+      "IRExportOptions.kNotICNSType",
+      "Not created \"<ID>\": .icns files hold no element type \"<ID>\" that can be written"};
+  static constexpr LocalText kNotICNSTypeSize{
+      "IRExportOptions.kNotICNSTypeSize",
+      "Not created \"<ID>\": an .icns element of type <ID> holds <side> x <side> pixels, not "
+      "<width> x <height>"};
+  static constexpr LocalText kNotICOEntrySize{
+      "IRExportOptions.kNotICOEntrySize",
+      "Not created \"<ID>\": an .ico entry holds 1 to 256 pixels a side, not <width> x <height>"};
+  static constexpr LocalText kDuplicateElementID{
+      "IRExportOptions.kDuplicateElementID",
+      "Not created the second \"<ID>\" of \"<fileName>\": another element of it has that ID"};
 
   // The preferred file-name extension of a declared file type identifier ("icns", "ico",
   // "iconset", "png"); empty for others.

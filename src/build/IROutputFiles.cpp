@@ -5,6 +5,10 @@
 #include "picture/DKPictureRep.h"
 #include "storage/applicationIdentity.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace IROutputFiles {
 
 bool isValidOutputName(std::string_view name) {
@@ -14,6 +18,20 @@ bool isValidOutputName(std::string_view name) {
   if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
     return false;
   return name != "." && name != "..";
+}
+
+std::optional<std::string> makeSetFolder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0777) == 0)
+    return std::nullopt;
+  const int made = errno;
+  struct stat st {};
+  if (made != EEXIST || ::lstat(folder.c_str(), &st) != 0)
+    return std::string(std::strerror(made));
+  if (S_ISLNK(st.st_mode))
+    return std::string("it is a symbolic link, which a build does not write through");
+  if (!S_ISDIR(st.st_mode))
+    return std::string(std::strerror(made));
+  return std::nullopt;
 }
 
 DictionaryPtr createMetaData(std::string_view typeIdentifier) {

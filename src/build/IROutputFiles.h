@@ -3,6 +3,7 @@
 #include "base/Value.h"
 #include "codec/ImageCodec.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,11 @@ namespace IROutputFiles {
 // Whether a name taken from a document may name a file or folder inside the destination:
 // not empty once trimmed of spaces, no path separator or NUL, and not "." or "..".
 bool isValidOutputName(std::string_view name);
+
+// Makes the folder a build writes a set into, or takes the one there, never following a
+// symbolic link: a link of that name (to wherever it points) is refused, as is a file. The
+// parent folder must exist. On failure, why (for people).
+std::optional<std::string> makeSetFolder(const std::filesystem::path& folder);
 
 // The image properties stamped into written files: "{PNG}" -> {"Software" -> the
 // application's name, a space and its version} for "public.png"; nil for other types.

@@ -154,6 +154,14 @@ razezuduedGeneratorJobs::renderElement(const Dictionary& element) {
   return {std::move(bitmap), (*picture)->resolution()};
 }
 
+bool razezuduedGeneratorJobs::refused(const std::string& problem) {
+  if (problem.empty())
+    return false;
+  mgenerator.addLog("!! " + problem);
+  mgenerator.addError(problem);
+  return true;
+}
+
 void razezuduedGeneratorJobs::merge(std::vector<elementRecord>& records) {
   for (elementRecord& record : records) {
     for (auto& line : record.log)
@@ -176,10 +184,11 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
   std::vector<std::optional<Bytes>> png(elements.size());
   // A PNG element whose pixels an earlier one has: that one's bytes with its own resolution.
   std::vector<std::size_t> sameAs(elements.size(), elements.size());
+  const std::vector<std::string> problems = IRExportOptions::elementProblems(job);
   {
     workerGroup workers(workerCount());
     for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (!elements[i])
+      if (!elements[i] || refused(problems[i]))
         continue;
       ids[i] = elements[i]->value("ID").toString("");
       pictures[i] = renderElement(*elements[i]);
@@ -214,6 +223,11 @@ void razezuduedGeneratorJobs::iconFileJob(const Dictionary& job, bool icns) {
     else if (pictures[i].bitmap)
       writer.setPicture(
           ids[i], std::make_shared<IconPicture>(IconPicture{*pictures[i].bitmap, pictures[i].dpi}));
+  }
+  if (writer.elements.empty()) {
+    // Every element was refused or failed, each with its error: a file of none is no icon.
+    mgenerator.mgeneratedIcons.fetch_add(std::int64_t(elements.size()));
+    return;
   }
   const std::string extension =
       IRExportOptions::preferredExtension(job.value("fileType").toString(""));
@@ -271,17 +285,27 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
                                         : mdestination / (fileType.empty() || extension.empty()
                                                               ? fileName
                                                               : fileName + "." + extension);
+  // The destination given for a single item is the user's own; a set folder made inside a
+  // destination is never entered through a link.
   std::error_code ec;
-  fs::create_directory(folder, ec);
-  if (ec) {
+  std::optional<std::string> failure;
+  if (misSingleItem) {
+    fs::create_directory(folder, ec);
+    if (ec)
+      failure = ec.message();
+  } else {
+    failure = IROutputFiles::makeSetFolder(folder);
+  }
+  if (failure) {
     // Every file would fail on its own for the same reason: the folder is reported once.
     const std::string name = folder.filename().string();
-    mgenerator.addLog("!! \"" + name + "\" not created, " + ec.message());
-    mgenerator.addError("Not created \"" + name + "\": " + ec.message());
+    mgenerator.addLog("!! \"" + name + "\" not created, " + *failure);
+    mgenerator.addError("Not created \"" + name + "\": " + *failure);
     return;
   }
 
   const DictionaryArray elements = elementsOf(job);
+  const std::vector<std::string> problems = IRExportOptions::elementProblems(job);
   std::vector<elementRecord> records(elements.size());
   const std::string software =
       IROutputFiles::softwareText(IROutputFiles::createMetaData(IRExportOptions::kPNG));
@@ -296,7 +320,7 @@ void razezuduedGeneratorJobs::pngJob(const Dictionary& job) {
   {
     workerGroup workers(workerCount());
     for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (!elements[i])
+      if (!elements[i] || refused(problems[i]))
         continue;
       const std::string id = elements[i]->value("ID").toString("");
       if (!IROutputFiles::isValidOutputName(id)) {

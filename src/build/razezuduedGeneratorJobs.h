@@ -50,6 +50,9 @@ private:
   // this job); no bitmap (with an error) when there is no picture.
   renderedElement renderElement(const Dictionary& element);
   void merge(std::vector<elementRecord>& records);
+  // Logs and reports an element's problem (IRExportOptions::elementProblems); false when
+  // there is none.
+  bool refused(const std::string& problem);
 
   razezuduedGenerator& mgenerator;
   IRRenderingOptions& moptions;

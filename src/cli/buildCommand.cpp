@@ -142,6 +142,9 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
       if (!IROutputFiles::isValidOutputName(icon->name()))
         return a.fail("the icon name '" + icon->name() + "' cannot name a folder");
       build.destination = destination / icon->name();
+      // Made inside the user's folder, never entered through a link found there.
+      if (const auto reason = IROutputFiles::makeSetFolder(build.destination))
+        return a.fail("cannot write into '" + build.destination.string() + "': " + *reason, 1);
     }
     for (const std::string& name : a.values("--target")) {
       const auto target = findTarget(*icon, name);

@@ -5,11 +5,11 @@
 #include "cli/output.h"
 #include "iconfile/iconFileSummary.h"
 
+#include "base/atomicWrite.h"
 #include "codec/ImageCodec.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 
@@ -65,11 +65,16 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
   for (const IconElementPtr& element : reader->elements) {
     const std::string id = element->identifierText();
     if (isOneBitICNSType(id)) {
-      err << "sigilcraft extract: note: \"" << id
+      err << "sigilcraft extract: note: \"" << safeName(id)
           << "\" is an old black-and-white image with its mask; it is left out\n";
       continue;
     }
-    const IconPicturePtr picture = IconIO::pictureValue(*element);
+    const IconPicturePtr picture = reader->decodedPicture(*element);
+    if (reader->decodeBudget.exceeded()) {
+      err << "sigilcraft extract: stopped before \"" << safeName(id)
+          << "\": " << iconReader::budgetMessage() << "\n";
+      return 1;
+    }
     if (!picture) {
       err << "sigilcraft extract: the image \"" << safeName(id)
           << "\" cannot be decoded; skipped\n";
@@ -84,6 +89,9 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
     gfx::PNGEncodeOptions options;
     options.dpi = picture->dpi;
     const auto png = gfx::encodePNG(picture->bitmap, options);
+    // Written pixels are not kept: only the budget remembers them.
+    element->hostPicture.reset();
+    // A new file renamed over the name: a link there is replaced, never followed.
     const auto written = png ? writeOutputFile(path, *png)
                              : Result<void>(Error{ErrorCode::Corrupt, "extract",
                                                   "cannot encode '" + path.string() + "'"});

@@ -51,6 +51,56 @@ private:
   diag::Sink* mPrevious;
 };
 
+// The control characters of UTF-8 text (C0, DEL and C1), which a terminal would act on: each
+// is given to `escape` with its code; the other bytes are copied.
+template <typename Escape>
+std::string withControlsEscaped(std::string_view text, Escape escape) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    if (c < 0x20 || c == 0x7F) {
+      out += escape(c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += escape(next);
+      ++i;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+std::string hexEscape(const char* format, unsigned code) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, format, code);
+  return escaped;
+}
+
+// A name from the document as the terminal may show it: control characters as \xNN.
+std::string shown(std::string_view text) {
+  return withControlsEscaped(text, [](unsigned c) { return hexEscape("\\x%02X", c); });
+}
+
+// JSON text as the library writes it (C0 controls already escaped) with DEL and the C1
+// controls, which it leaves as they are, escaped too.
+std::string withAllControlsEscaped(const std::string& json) {
+  std::string out;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const auto c = static_cast<unsigned char>(json[i]);
+    const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0u;
+    if (c == 0x7F) {
+      out += hexEscape("\\u%04X", c);
+    } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += hexEscape("\\u%04X", next);
+      ++i;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
 std::string colourText(const std::optional<RGBAColor>& color) {
   if (!color)
     return "none";
@@ -78,34 +128,35 @@ ImageFacts factsOf(IRImageContainer& image) {
 }
 
 void printText(IRDocument& document, const fs::path& file, std::ostream& out) {
-  out << "Document: " << file.string() << "\n";
+  out << "Document: " << shown(file.string()) << "\n";
   if (const auto info = document.docPkg->packageInfo())
-    out << "Created with: " << info->value("creatorApplicationName").toString("?") << " "
-        << info->value("creatorApplicationDisplayVersion").toString("?") << "\n";
+    out << "Created with: " << shown(info->value("creatorApplicationName").toString("?")) << " "
+        << shown(info->value("creatorApplicationDisplayVersion").toString("?")) << "\n";
   out << "Icons:\n";
   for (const auto& icon : document.icons()) {
     const std::int64_t type = icon->value("type").toInteger(-1);
-    out << "  " << icon->name() << " (" << iconKindWord(IRKeys::iconType(type)) << ")\n";
+    out << "  " << shown(icon->name()) << " (" << iconKindWord(IRKeys::iconType(type)) << ")\n";
     for (const auto& target : icon->allTargets()) {
       const size_t layers = target->layerCount();
-      out << "    " << target->name() << " [" << target->value("ID").toString("") << "]: style "
-          << (target->lastSelectedStyleID().empty() ? "none" : target->lastSelectedStyleID())
+      out << "    " << shown(target->name()) << " [" << shown(target->value("ID").toString(""))
+          << "]: style "
+          << (target->lastSelectedStyleID().empty() ? "none" : shown(target->lastSelectedStyleID()))
           << ", " << layers << (layers == 1 ? " layer\n" : " layers\n");
     }
   }
   out << "Images:\n";
   for (const auto& [id, image] : document.imageStore) {
     const ImageFacts facts = factsOf(*image);
-    out << "  " << id << ": " << image->name() << ", file "
-        << (facts.file.empty() ? "none" : facts.file) << (facts.present ? "" : " (missing)");
+    out << "  " << shown(id) << ": " << shown(image->name()) << ", file "
+        << (facts.file.empty() ? "none" : shown(facts.file)) << (facts.present ? "" : " (missing)");
     if (!facts.source.empty())
-      out << ", from " << facts.source << (facts.stale ? " (changed since)" : "");
+      out << ", from " << shown(facts.source) << (facts.stale ? " (changed since)" : "");
     out << "\n";
   }
   out << "Fills:\n";
   for (const auto& [id, fill] : document.styleSheet) {
-    out << "  " << id << " \"" << fill->name() << "\": " << fillKind(fill->type()) << " "
-        << colourText(fill->primaryColor());
+    out << "  " << shown(id) << " \"" << shown(fill->name()) << "\": " << fillKind(fill->type())
+        << " " << colourText(fill->primaryColor());
     if (fill->type() != IRKeys::fillType::solid)
       out << " to " << colourText(fill->secondaryColor()) << ", " << fill->direction() << " deg";
     out << "\n";
@@ -150,7 +201,8 @@ void printJSON(IRDocument& document, const fs::path& file, std::ostream& out) {
                      {"icons", std::move(icons)},
                      {"images", std::move(images)},
                      {"fills", std::move(fills)}};
-  out << listing.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+  out << withAllControlsEscaped(listing.dump(2, ' ', false, json::error_handler_t::replace))
+      << "\n";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "iconfile/iconPictureOpener.h"
 
+#include "base/diag.h"
 #include "iconfile/iconReader.h"
 #include "picture/DKPicture.h"
 
@@ -8,13 +9,18 @@
 namespace {
 
 // Every element that decodes becomes a representation, in file order; the point size is the
-// first representation's pixel size at its resolution.
+// first representation's pixel size at its resolution. A file whose elements decode to more
+// than its budget gives no picture at all rather than some of its sizes.
 DKPicturePtr pictureFromReader(const std::shared_ptr<iconReader>& reader) {
   if (!reader)
     return nullptr;
   auto image = std::make_shared<DKPicture::Image>();
   for (const IconElementPtr& element : reader->elements) {
-    const IconPicturePtr picture = IconIO::pictureValue(*element);
+    const IconPicturePtr picture = reader->decodedPicture(*element);
+    if (reader->decodeBudget.exceeded()) {
+      diag::log("iconPictureOpener " + iconReader::budgetMessage());
+      return nullptr;
+    }
     if (!picture || picture->bitmap.isEmpty())
       continue;
     image->reps.push_back(DKPictureRep::bitmap(picture->bitmap, picture->dpi));

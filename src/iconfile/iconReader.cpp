@@ -68,6 +68,14 @@ std::string_view colourTypeOfMask(std::string_view type) {
   return {};
 }
 
+std::string tooManyImages(std::uint64_t count) {
+  return replaceToken(replaceToken(localized(iconReader::kErrorTooManyImages), "_count",
+                                   count > IconDecodeBudget::kMaxEntries
+                                       ? groupedNumber(count)
+                                       : "more than " + groupedNumber(count)),
+                      "_limit", groupedNumber(IconDecodeBudget::kMaxEntries));
+}
+
 bool isColourType(std::string_view type) {
   return type == "is32" || type == "il32" || type == "ih32" || type == "it32" || type == "ix32";
 }
@@ -133,7 +141,14 @@ std::shared_ptr<iconReader> iconReader::readICNSData(std::span<const std::uint8_
     diag::log("iconReader.readICNSFile file lengths do not match, proceeding with caution.");
   // A declared length past the data stops at the end of the data.
   const std::uint64_t end = std::min<std::uint64_t>(declared.value_or(0), data.size());
+  std::size_t chunks = 0;
   while (in.position() < end) {
+    if (++chunks > IconDecodeBudget::kMaxEntries) {
+      diag::log("iconReader.readICNSFile more than " +
+                groupedNumber(IconDecodeBudget::kMaxEntries) + " elements; the file is refused.");
+      errors.push_back(tooManyImages(IconDecodeBudget::kMaxEntries));
+      return nullptr;
+    }
     const auto type = in.readFourCC();
     const auto length = in.readI32BE();
     if (!type || !length) {
@@ -165,6 +180,14 @@ std::shared_ptr<iconReader> iconReader::readICOData(std::span<const std::uint8_t
   }
   auto reader = std::make_shared<iconReader>();
   const std::uint16_t count = in.readU16LE().value_or(0);
+  if (count > IconDecodeBudget::kMaxEntries) {
+    diag::log("iconReader.readICOFile the directory declares " + std::to_string(count) +
+              " entries; the file is refused.");
+    errors.push_back(tooManyImages(count));
+    return nullptr;
+  }
+  // Entries may point at the same bytes; the copies kept may not add up to more than the file.
+  std::uint64_t copied = 0;
   for (unsigned i = 0; i < count; ++i) {
     const auto entry = in.take(16);
     if (!entry) {
@@ -190,6 +213,13 @@ std::shared_ptr<iconReader> iconReader::readICOData(std::span<const std::uint8_t
                 "the file: offset " + std::to_string(h.imageOffset) + ", length " +
                 std::to_string(h.bytesInRes) + ", file " + std::to_string(data.size()) +
                 " bytes; skipped.");
+      continue;
+    }
+    copied += h.bytesInRes;
+    if (copied > data.size()) {
+      diag::log("iconReader.readICOFile the data of entry " + std::to_string(i + 1) +
+                " overlaps the entries before it past the file's size; skipped.");
+      copied -= h.bytesInRes;
       continue;
     }
     reader->setMSICOElement(h, data.subspan(h.imageOffset, h.bytesInRes));
@@ -264,7 +294,37 @@ std::vector<std::pair<Value, IconSize>> iconReader::contents() const {
   return out;
 }
 
-IconPicturePtr iconReader::pictureViaIdentifier(std::string_view identifier) const {
+IconPicturePtr iconReader::pictureViaIdentifier(std::string_view identifier) {
   const IconElementPtr element = elementDataViaIdentifer(identifier);
-  return element ? pictureValue(*element) : nullptr;
+  return element ? decodedPicture(*element) : nullptr;
+}
+
+IconPicturePtr iconReader::decodedPicture(IconElement& element) {
+  if (element.hostPicture)
+    return element.hostPicture;
+  const auto refuse = [&] {
+    diag::log("iconReader.decodedPicture \"" + element.identifierText() + "\" is not decoded: " +
+              groupedNumber(decodeBudget.used()) + " pixels are decoded already, and the file " +
+              "may use " + groupedNumber(IconDecodeBudget::kMaxPixels) + ".");
+    return nullptr;
+  };
+  // Data that declares its size is measured before it is decoded; the rest (at most a few
+  // million pixels, as its decoders cap) after.
+  const std::uint64_t declared = IconDecodeBudget::declaredPixels(element);
+  if (!decodeBudget.take(declared))
+    return refuse();
+  IconPicturePtr picture = pictureValue(element);
+  decodeBudget.giveBack(declared);
+  if (!picture)
+    return nullptr;
+  if (!decodeBudget.take(std::uint64_t(picture->width()) * std::uint64_t(picture->height()))) {
+    element.hostPicture.reset();
+    return refuse();
+  }
+  return picture;
+}
+
+std::string iconReader::budgetMessage() {
+  return replaceToken(localized(kErrorDecodeBudget), "_limit",
+                      groupedNumber(IconDecodeBudget::kMaxPixels));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/LocalText.h"
+#include "iconfile/IconDecodeBudget.h"
 #include "iconfile/IconIO.h"
 
 #include <cstdint>
@@ -27,6 +28,13 @@ public:
   static constexpr LocalText kErrorCantRead{
       "iconReader.kErrorCantRead",
       "_appName doesn't have the access rights to read this file. Please try opening it again."};
+  static constexpr LocalText kErrorTooManyImages{
+      "iconReader.kErrorTooManyImages",
+      "The file holds _count images, more than the _limit one icon file may hold."};
+  static constexpr LocalText kErrorDecodeBudget{
+      "iconReader.kErrorDecodeBudget",
+      "The images of the file decode to more than _limit pixels, more than one icon file may "
+      "use."};
   static constexpr LocalText kAlertButton{"iconReader.kAlertButton", "Darn"};
   static constexpr std::string_view kAppName = "Sigilcraft";
 
@@ -63,7 +71,14 @@ public:
 
   // (identifier, size) of every element in order; a size of 0 x 0 when the element has none.
   std::vector<std::pair<Value, IconSize>> contents() const;
-  IconPicturePtr pictureViaIdentifier(std::string_view identifier) const;
+  IconPicturePtr pictureViaIdentifier(std::string_view identifier);
+
+  // The element's picture, decoded on first request within the file's budget of pixels. Null
+  // when the data cannot be decoded or when decoding it would pass the budget (then
+  // decodeBudget.exceeded() is true and budgetMessage() says why).
+  IconPicturePtr decodedPicture(IconElement& element);
+  static std::string budgetMessage();
+  IconDecodeBudget decodeBudget;
 
   // The type identifier the file was read as.
   std::string originalFormat;

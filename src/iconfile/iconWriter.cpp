@@ -23,12 +23,33 @@ void logSkip(std::string_view id) {
             std::string(id) + "\" so we'll skip it.");
 }
 
+// .ico entries this wide are stored as PNG, the others as bitmaps.
+constexpr int kICOPNGWidth = 256;
+
 struct Chunk {
   std::string type;
   const Bytes* data;
 };
 
 } // namespace
+
+bool iconWriter::canWriteICNSType(std::string_view type) {
+  return isRLEType(type) || isPNGType(type);
+}
+
+bool iconWriter::encodeAndRelease(IconElement& element, bool icns) {
+  const std::string id = element.identifierText();
+  bool encoded = false;
+  if (icns)
+    encoded = isRLEType(id) ? ICNSRLEData(element) != nullptr
+                            : isPNGType(id) && PNGData(element) != nullptr;
+  else if (element.size)
+    encoded = element.size->width == kICOPNGWidth ? PNGData(element) != nullptr
+                                                  : ICO32BMPData(element) != nullptr;
+  if (encoded)
+    element.hostPicture.reset();
+  return encoded;
+}
 
 void iconWriter::setPicture(std::string_view identifier, IconPicturePtr picture) {
   IconElementPtr element = elementDataViaIdentifer(identifier);
@@ -162,7 +183,7 @@ Bytes iconWriter::createICOData() {
       size = *element->size;
     else if (const IconPicturePtr picture = pictureValue(*element))
       size = {picture->width(), picture->height()};
-    const bool asPNG = size.width == 256;
+    const bool asPNG = size.width == kICOPNGWidth;
     // Bitmap data kept from a file keeps the depth its directory entry announced.
     const bool keptBitmap = !asPNG && element->ICO32BMP && element->icoHeader;
     const Bytes* data = asPNG ? PNGData(*element) : ICO32BMPData(*element);

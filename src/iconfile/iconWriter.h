@@ -15,6 +15,13 @@ public:
   // a 32-bit bitmap with its AND mask for the others).
   Bytes createICOData();
 
+  // Whether createICNSData writes elements of the type (run-length and PNG types).
+  static bool canWriteICNSType(std::string_view type);
+  // Encodes the element as an .icns (or .ico) file stores it and lets its picture go, so
+  // that a set filled one element at a time holds encoded bytes, not every picture. False,
+  // keeping the picture, when there is nothing to encode.
+  static bool encodeAndRelease(IconElement& element, bool icns);
+
   // Finds or appends the element and makes the picture its authoritative data.
   void setPicture(std::string_view identifier, IconPicturePtr picture);
   // Replaces the first element with an equal identifier in place, or appends.

@@ -1,16 +1,19 @@
 #include "CommandRun.h"
 #include "codec/ImageCodec.h"
 #include "iconfile/iconWriter.h"
+#include "support/HostileIconFiles.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -156,6 +159,79 @@ TEST(ExtractCommand, EqualIdentifiersAndSizesGetANumericSuffix) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(tmp.path() / "16-16x16.png"));
   EXPECT_TRUE(fs::exists(tmp.path() / "16-16x16-2.png"));
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(IconCommands, FilesCostingMoreThanTheBudgetStopWithAClearMessage) {
+  TempFolder tmp;
+  const fs::path huge = tmp.path() / "huge.icns";
+  writeBytes(huge, hostile::icnsOfEightHugeElements());
+  const fs::path many = tmp.path() / "many.ico";
+  writeBytes(many, hostile::icoSharingOneImage(65535, hostile::blackPNG(256, 256)));
+  const fs::path out = tmp.path() / "out";
+
+  const Outcome hugeOut = run({"extract", huge.string(), "-o", out.string()});
+  EXPECT_EQ(hugeOut.status, 1);
+  EXPECT_EQ(hugeOut.err, "sigilcraft extract: stopped before \"ic10\": The images of the file "
+                         "decode to more than 33,554,432 pixels, more than one icon file may "
+                         "use.\n");
+  EXPECT_EQ(hugeOut.out, "");
+  EXPECT_TRUE(fs::is_empty(out));
+  const Outcome listed = run({"inspect", huge.string()});
+  EXPECT_EQ(listed.status, 0) << "listing decodes nothing";
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8);
+
+  const std::string tooMany = "The file \"many.ico\" cannot be opened.\nThe file holds 65,535 "
+                              "images, more than the 1,024 one icon file may hold.\n";
+  for (const char* command : {"inspect", "extract"}) {
+    std::vector<std::string> args{command, many.string()};
+    if (std::string(command) == "extract")
+      args.insert(args.end(), {"-o", out.string()});
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.err, tooMany) << command;
+  }
+}
+
+TEST(ExtractCommand, ALinkNamedLikeAnImageIsReplacedNotWrittenThrough) {
+  TempFolder tmp;
+  const fs::path victim = tmp.path() / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  const fs::path out = tmp.path() / "out";
+  fs::create_directory(out);
+  fs::create_symlink(victim, out / "is32-16x16.png");
+  const Outcome r = run({"extract", data("png2icns.icns"), "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readBytes(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "is32-16x16.png")));
+  EXPECT_TRUE(gfx::decodePNG(readBytes(out / "is32-16x16.png")).ok());
+}
+
+TEST(ExtractCommand, AFailedWriteExitsNonZeroWithTheReasonAndLeavesNoPart) {
+  TempFolder tmp;
+  const fs::path out = tmp.path() / "out";
+  fs::create_directory(out);
+  // Files may hold 64 bytes: every PNG fails part-way, as on a full disk.
+  struct rlimit previous {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Outcome r = run({"extract", data("png2icns.icns"), "-o", out.string()});
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("sigilcraft extract: cannot write '" + (out / "is32-16x16.png").string() +
+                       "': File too large\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_empty(out)) << "no part-written or temporary file is left";
 }
 
 } // namespace

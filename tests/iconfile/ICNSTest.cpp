@@ -281,4 +281,29 @@ TEST(ICNSReader, UnpairedColourChunkDecodesToNothing) {
   EXPECT_EQ(sink.lines().back(), "IconIO.pictureValue \"it32\" has no data.");
 }
 
+TEST(iconWriter, ElementsEncodedAsTheyAreMadeKeepNoPictureAndWriteTheSameFile) {
+  for (const bool icns : {true, false}) {
+    const std::vector<std::pair<std::string, int>> sizes =
+        icns ? std::vector<std::pair<std::string, int>>{{"ic08", 256}, {"il32", 32}, {"ic11", 32}}
+             : std::vector<std::pair<std::string, int>>{{"256", 256}, {"48", 48}, {"16", 16}};
+    iconWriter kept, released;
+    unsigned seed = 0;
+    for (const auto& [id, side] : sizes) {
+      const IconPicturePtr picture = makePicture(side, side, ++seed);
+      kept.setPicture(id, picture);
+      released.setPicture(id, picture);
+      EXPECT_TRUE(iconWriter::encodeAndRelease(*released.elementDataViaIdentifer(id), icns));
+      EXPECT_FALSE(released.elementDataViaIdentifer(id)->hostPicture) << id;
+    }
+    if (icns)
+      EXPECT_EQ(released.createICNSData(), kept.createICNSData());
+    else
+      EXPECT_EQ(released.createICOData(), kept.createICOData());
+  }
+  iconWriter unwritable;
+  unwritable.setPicture("ics#", makePicture(16, 16));
+  EXPECT_FALSE(iconWriter::encodeAndRelease(*unwritable.elements[0], true));
+  EXPECT_TRUE(unwritable.elements[0]->hostPicture) << "nothing encoded, nothing dropped";
+}
+
 } // namespace

@@ -95,4 +95,32 @@ TEST_F(Commands, OpenAnywayReadsANewerDocument) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST_F(Commands, InfoShowsControlCharactersOfNamesEscaped) {
+  const std::string doc = (folder / "Names").string();
+  ASSERT_EQ(run(newCommand, {doc}).status, 0);
+  // A title-setting escape, a bell, a C1 control sequence introducer, then plain UTF-8: the
+  // property list holds them as character references, as a crafted document would.
+  const fs::path mainData = fs::path(doc + ".sigilcraft") / "mainData.plist";
+  std::string xml = readText(mainData);
+  const std::string name = "<string>My App</string>";
+  ASSERT_NE(xml.find(name), std::string::npos);
+  xml.replace(xml.find(name), name.size(),
+              "<string>Evil&#x1B;]0;pwned&#x07;&#x9B;2J\xc3\xa9&#x7F;</string>");
+  writeText(mainData, xml);
+
+  const CommandRun text = run(infoCommand, {doc + ".sigilcraft"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("  Evil\\x1B]0;pwned\\x07\\x9B2J\xc3\xa9\\x7F (application)\n"),
+            std::string::npos)
+      << text.out;
+  const CommandRun json = run(infoCommand, {doc + ".sigilcraft", "--json"});
+  EXPECT_NE(json.out.find("\"name\": \"Evil\\u001b]0;pwned\\u0007\\u009B2J\xc3\xa9\\u007F\""),
+            std::string::npos)
+      << json.out;
+  for (const std::string& out : {text.out, json.out})
+    EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                            [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7f; }),
+              0);
+}
+
 } // namespace
