@@ -101,12 +101,15 @@ void iconFileViewer::fillList() {
   for (const IconElementPtr& element : maIcon->elements) {
     if (!element)
       continue;
-    const IconPicturePtr picture = IconIO::pictureValue(*element);
+    // Decoded within the file's budget of pixels: a crafted file cannot exhaust memory.
+    const IconPicturePtr picture = maIcon->decodedPicture(*element);
     QString text = QString::fromStdString(element->identifierText());
     if (picture) {
       text += QString("\n%1 x %2").arg(picture->width()).arg(picture->height());
       if (picture->dpi.x != 72)
         text += QString(" @ %1 dpi").arg(int(picture->dpi.x));
+    } else if (maIcon->decodeBudget.exceeded()) {
+      text += "\n" + tr("not decoded: %1").arg(QString::fromStdString(iconReader::budgetMessage()));
     } else {
       text += "\n" + tr("cannot be decoded");
     }
