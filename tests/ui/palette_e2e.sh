@@ -8,33 +8,8 @@ set -euo pipefail
 program=$1
 example=$2
 
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "palette_e2e: $*" >&2
-  [[ -f "$work/log" ]] && sed 's/^/  program: /' "$work/log" >&2
-  exit 1
-}
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cp -r "$example" "$work/Demo.sigilcraft"
-
-"$program" "$work/Demo.sigilcraft" >"$work/log" 2>&1 &
-pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Demo' | head -n 1) ||
-  fail "no window titled Demo appeared"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
+e2e_name=palette_e2e
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_session.sh"
 menubar=$((HEIGHT - 700))
 
 canvas() { import -window "$window" -crop "640x700+127+$menubar" +repage "$work/$1.png"; }
