@@ -245,7 +245,8 @@ void rirazurudede::exportAsBitmapCommand() {
   // After the panel has gone: the rendering may take a moment.
   QTimer::singleShot(16, this, [this, file] {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = IRBitmapExport::exportAsBitmapImage(*mDocument, file, pngQuantiser());
+    // A failure has been told through the document's message handler.
+    const bool saved = IRBitmapExport::exportAsBitmapImage(*mDocument, file, pngQuantiser()).ok();
     QApplication::restoreOverrideCursor();
     if (saved)
       reveal({file});
