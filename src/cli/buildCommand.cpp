@@ -143,8 +143,11 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return a.fail("the icon name '" + icon->name() + "' cannot name a folder");
       build.destination = destination / icon->name();
       // Made inside the user's folder, never entered through a link found there.
-      if (const auto reason = IROutputFiles::makeSetFolder(build.destination))
-        return a.fail("cannot write into '" + build.destination.string() + "': " + *reason, 1);
+      std::error_code ec;
+      if (fs::is_symlink(fs::symlink_status(build.destination, ec)))
+        return a.fail("cannot write into '" + build.destination.string() +
+                          "': it is a symbolic link, which a build does not write through",
+                      1);
     }
     for (const std::string& name : a.values("--target")) {
       const auto target = findTarget(*icon, name);

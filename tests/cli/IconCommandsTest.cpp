@@ -185,15 +185,16 @@ TEST(IconCommands, FilesCostingMoreThanTheBudgetStopWithAClearMessage) {
   EXPECT_EQ(listed.status, 0) << "listing decodes nothing";
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8);
 
-  const std::string tooMany = "The file \"many.ico\" cannot be opened.\nThe file holds 65,535 "
-                              "images, more than the 1,024 one icon file may hold.\n";
-  for (const char* command : {"inspect", "extract"}) {
+  for (const std::string command : {"inspect", "extract"}) {
     std::vector<std::string> args{command, many.string()};
-    if (std::string(command) == "extract")
+    if (command == "extract")
       args.insert(args.end(), {"-o", out.string()});
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 1) << command;
-    EXPECT_EQ(r.err, tooMany) << command;
+    EXPECT_EQ(r.err, "sigilcraft " + command + ": " + many.string() +
+                         ": The file holds 65,535 images, more than the 1,024 one icon file may "
+                         "hold.\n")
+        << command;
   }
 }
 

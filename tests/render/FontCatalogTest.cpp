@@ -87,7 +87,7 @@ TEST(FontCatalog, FamilyNamesWithDashesAndStyleWordsAreKeptWhole) {
         Case{"DejaVu Sans-Bold Semi-Condensed", "DejaVu Sans", PANGO_WEIGHT_BOLD},
         Case{"Ubuntu Condensed-Normal", "Ubuntu Condensed", PANGO_WEIGHT_NORMAL},
         Case{"Futura-CondensedExtraBold", "Futura CondensedExtraBold", PANGO_WEIGHT_NORMAL},
-        Case{".SystemUIFont", "sans-serif", PANGO_WEIGHT_NORMAL}}) {
+        Case{".SystemUIFont", "DejaVu Sans,sans-serif", PANGO_WEIGHT_NORMAL}}) {
     const pangoHandles::FontDescription d(fontCatalog::newDescription(c.stored, 10));
     EXPECT_STREQ(pango_font_description_get_family(d.get()), c.family) << c.stored;
     EXPECT_EQ(pango_font_description_get_weight(d.get()), c.weight) << c.stored;

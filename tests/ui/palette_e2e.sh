@@ -19,6 +19,9 @@ differs() { # pixels that differ between two captures
   echo "${count%%.*}"
 }
 
+# The pointer away from the canvas, which shows read-outs while the pointer is over it.
+xdotool mousemove --window "$window" 900 $((menubar + 100))
+sleep 0.3
 canvas before
 # The opacity box: the palette starts 291 points down the right-hand column (x 768); the box is
 # the right end of the opacity field (125, 11, 120 x 22).
