@@ -22,7 +22,7 @@ declare -A seeds=(
   [codec_fuzz]="$root/tests/data/render/codec"
   [document_fuzz]="$root/tests/data/storage"
   [plist_fuzz]="$root/tests/data/storage $root/resources/examples"
-  [picture_fuzz]="$root/tests/data/iconfile $root/tests/data/render/outside.svg"
+  [picture_fuzz]="$root/tests/data/iconfile $root/tests/data/render/codec $root/tests/data/render/artwork"
   [bookmark_fuzz]="$root/tests/data/storage"
 )
 targets=(icns_fuzz ico_fuzz codec_fuzz picture_fuzz)
