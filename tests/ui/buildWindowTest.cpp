@@ -117,12 +117,7 @@ private:
     return std::dynamic_pointer_cast<IRTargetDescription>(button->tag);
   }
 
-  fs::path freshFolder(const std::string& name) {
-    const fs::path folder = mHome / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-  }
+  fs::path freshFolder(const std::string& name) { return ::freshFolder(mHome, name); }
 
 private slots:
   void init() {

@@ -46,3 +46,12 @@ inline std::filesystem::path prepareUiTestEnvironment() {
     std::filesystem::remove_all(home, ec);                                                         \
     return status;                                                                                 \
   }
+
+// An empty folder `name` under `home`, whatever an earlier test left there.
+inline std::filesystem::path freshFolder(const std::filesystem::path& home,
+                                         const std::string& name) {
+  const std::filesystem::path folder = home / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
