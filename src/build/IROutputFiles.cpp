@@ -53,11 +53,14 @@ std::shared_ptr<const gfx::Bitmap> largestBitmap(const DKPicture& picture) {
   const DKPixelSize size = picture.maximumPixelSize();
   if (size.width <= 0 || size.height <= 0)
     return nullptr;
-  for (const DKPictureRep& rep : picture.representations())
+  for (const DKPictureRep& rep : picture.representations()) {
+    if (rep.isVector() || rep.pixelSize() != size)
+      continue; // not decoded: an icon file's elements decode when asked for
     if (const gfx::Bitmap* pixels = rep.pixels();
         pixels && pixels->width() == size.width && pixels->height() == size.height &&
         pixels->format() == gfx::PixelFormat::Rgba8Premultiplied)
       return std::make_shared<const gfx::Bitmap>(*pixels);
+  }
   std::optional<gfx::Bitmap> drawn = picture.pictureValue(size.width, size.height);
   if (!drawn)
     return nullptr;

@@ -31,6 +31,14 @@ enum class ImageFormat { unknown, png, tiff, jpeg, svg, gif, bmp, jpeg2000, icns
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
 
 Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes);
+// What a PNG declares ahead of its image data: the size and the resolution, read without
+// decoding a pixel.
+struct ImageHeader {
+  int width = 0;
+  int height = 0;
+  ImageResolution dpi; // 72 when the file does not say
+};
+Result<ImageHeader> readPNGHeader(std::span<const std::uint8_t> bytes);
 // Every page (directory) of the file, in order.
 Result<std::vector<DecodedImage>> decodeTIFF(std::span<const std::uint8_t> bytes);
 Result<DecodedImage> decodeJPEG(std::span<const std::uint8_t> bytes);

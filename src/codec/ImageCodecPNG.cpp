@@ -168,32 +168,62 @@ bool readImage(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-} // namespace
+ImageResolution resolutionOf(const Header& header) {
+  ImageResolution dpi;
+  if (header.hasPhys && header.physUnit == PNG_RESOLUTION_METER && header.physX > 0 &&
+      header.physY > 0) {
+    dpi.x = codec::snapDPI(header.physX * codec::kMetresPerInch);
+    dpi.y = codec::snapDPI(header.physY * codec::kMetresPerInch);
+  }
+  return dpi;
+}
 
-Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes) {
-  if (auto e = precheck(bytes))
-    return *e;
+// libpng over the bytes, read up to the image data.
+struct Reading {
+  explicit Reading(std::span<const std::uint8_t> bytes) : source{bytes.data(), bytes.size(), 0} {}
   ErrorState errors;
   ReadHandles h;
+  ReadSource source;
+  Header header;
+};
+
+std::optional<Error> openForReading(std::span<const std::uint8_t> bytes, Reading& r) {
+  ErrorState& errors = r.errors;
+  ReadHandles& h = r.h;
+  if (auto e = precheck(bytes))
+    return e;
   h.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
   if (!h.png)
     return fail(ErrorCode::NoMemory, kDecode);
   h.info = png_create_info_struct(h.png);
   if (!h.info)
     return fail(ErrorCode::NoMemory, kDecode);
-  ReadSource source{bytes.data(), bytes.size(), 0};
-  png_set_read_fn(h.png, &source, readFromSpan);
+  png_set_read_fn(h.png, &r.source, readFromSpan);
   // Checksum errors in ancillary chunks are tolerated as other readers do; critical ones not.
   png_set_crc_action(h.png, PNG_CRC_DEFAULT, PNG_CRC_WARN_DISCARD);
   // No chunk can hold more than the data given: a chunk declaring more fails before libpng
   // allocates room for it.
   png_set_chunk_malloc_max(h.png, std::max<png_alloc_size_t>(bytes.size(), 1));
-
-  Header header;
-  if (!readHeader(h.png, h.info, &header))
+  if (!readHeader(h.png, h.info, &r.header))
     return fail(errors.truncated ? ErrorCode::Truncated : ErrorCode::Corrupt, kDecode);
-  if (auto e = codec::checkSides(header.width, header.height, kDecode))
+  return codec::checkSides(r.header.width, r.header.height, kDecode);
+}
+
+} // namespace
+
+Result<ImageHeader> readPNGHeader(std::span<const std::uint8_t> bytes) {
+  Reading r(bytes);
+  if (auto e = openForReading(bytes, r))
     return *e;
+  return ImageHeader{int(r.header.width), int(r.header.height), resolutionOf(r.header)};
+}
+
+Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes) {
+  Reading r(bytes);
+  if (auto e = openForReading(bytes, r))
+    return *e;
+  const Header& header = r.header;
+  ReadHandles& h = r.h;
   if (header.rowBytes != std::size_t(header.width) * 4)
     return fail(ErrorCode::Unsupported, kDecode);
 
@@ -204,18 +234,11 @@ Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes) {
   for (png_uint_32 y = 0; y < header.height; ++y)
     rows[y] = bitmap->row(int(y)).data();
   if (!readImage(h.png, h.info, rows.data()))
-    return fail(errors.truncated ? ErrorCode::Truncated : ErrorCode::Corrupt, kDecode);
+    return fail(r.errors.truncated ? ErrorCode::Truncated : ErrorCode::Corrupt, kDecode);
 
   for (png_uint_32 y = 0; y < header.height; ++y)
     codec::premultiplyRow(bitmap->row(int(y)));
-
-  DecodedImage out{std::move(*bitmap), {}};
-  if (header.hasPhys && header.physUnit == PNG_RESOLUTION_METER && header.physX > 0 &&
-      header.physY > 0) {
-    out.dpi.x = codec::snapDPI(header.physX * codec::kMetresPerInch);
-    out.dpi.y = codec::snapDPI(header.physY * codec::kMetresPerInch);
-  }
-  return out;
+  return DecodedImage{std::move(*bitmap), resolutionOf(header)};
 }
 
 namespace {

@@ -446,6 +446,8 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
   };
   for (const DKPictureRep& rep : reps) {
     const DKPixelSize s = rep.pixelSize();
+    if (rep.failedToDecode())
+      continue;
     if (rep.isGridDrawing()) {
       // A drawing for the pixel grid shows at its own size, or doubled at twice it.
       if (s.width == pixelWidth && s.height == pixelHeight)
@@ -497,7 +499,11 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
   const gfx::Rect device = graphics.convertRectToDeviceSpace(full);
   const int pixelWidth = std::clamp(int(std::lround(device.width)), 1, gfx::Bitmap::kMaxSide);
   const int pixelHeight = std::clamp(int(std::lround(device.height)), 1, gfx::Bitmap::kMaxSide);
+  // An icon file's element is decoded when first chosen; one that fails is passed over for
+  // the next best.
   const DKPictureRep* rep = bestRep(pixelWidth, pixelHeight);
+  while (rep && rep->isDeferred() && !rep->pixels())
+    rep = bestRep(pixelWidth, pixelHeight);
   if (!rep)
     return;
   std::optional<gfx::Bitmap> rendered;

@@ -25,6 +25,26 @@ struct DKPictureRep::SvgDocument {
   std::optional<gfx::Bitmap> lastRender;
 };
 
+struct DKPictureRep::Deferred {
+  std::mutex mutex;
+  Decoder decode; // released once it has run
+  std::shared_ptr<const gfx::Bitmap> bitmap;
+  std::optional<Error> failure;
+
+  const gfx::Bitmap* get() {
+    std::lock_guard lock(mutex);
+    if (decode) {
+      Result<gfx::Bitmap> decoded = decode();
+      decode = nullptr;
+      if (decoded)
+        bitmap = std::make_shared<const gfx::Bitmap>(std::move(*decoded));
+      else
+        failure = decoded.error();
+    }
+    return bitmap.get();
+  }
+};
+
 namespace {
 
 constexpr const char* kSvgWhere = "DKPictureRep.svg";
@@ -41,6 +61,28 @@ DKPictureRep DKPictureRep::bitmap(gfx::Bitmap pixels, gfx::ImageResolution dpi) 
   rep.mDpi = dpi;
   rep.mBitmap = std::make_shared<const gfx::Bitmap>(std::move(pixels));
   return rep;
+}
+
+DKPictureRep DKPictureRep::deferred(DKPixelSize size, gfx::ImageResolution dpi, Decoder decode) {
+  DKPictureRep rep;
+  rep.mSize = size;
+  rep.mDpi = dpi;
+  rep.mDeferred = std::make_shared<Deferred>();
+  rep.mDeferred->decode = std::move(decode);
+  return rep;
+}
+
+const gfx::Bitmap* DKPictureRep::pixels() const {
+  if (mDeferred)
+    return mDeferred->get();
+  return mBitmap.get();
+}
+
+bool DKPictureRep::failedToDecode() const {
+  if (!mDeferred)
+    return false;
+  std::lock_guard lock(mDeferred->mutex);
+  return mDeferred->failure.has_value();
 }
 
 Result<DKPictureRep> DKPictureRep::svg(std::span<const std::uint8_t> bytes) {
@@ -95,15 +137,19 @@ DKPictureRep DKPictureRep::forPixelGrid() const {
 }
 
 Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
-  if (mBitmap && mSize.width == width && mSize.height == height)
-    return *mBitmap;
-  if (mBitmap) {
+  if (const gfx::Bitmap* bitmap = pixels()) {
+    if (bitmap->width() == width && bitmap->height() == height)
+      return *bitmap;
     Result<gfx::Graphics> g = gfx::Graphics::create(width, height);
     if (!g)
       return g.error();
     g->setInterpolationQuality(gfx::InterpolationQuality::High);
-    g->drawImage(*mBitmap, {0, 0, double(width), double(height)});
+    g->drawImage(*bitmap, {0, 0, double(width), double(height)});
     return g->snapshot();
+  }
+  if (mDeferred) {
+    std::lock_guard lock(mDeferred->mutex);
+    return mDeferred->failure.value_or(Error{ErrorCode::Corrupt, "DKPictureRep.render"});
   }
   if (!mSvg)
     return Error{ErrorCode::BadLength, "DKPictureRep.render"};

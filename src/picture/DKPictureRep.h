@@ -5,6 +5,7 @@
 #include "gfx/Bitmap.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -26,6 +27,11 @@ public:
   // The intrinsic size (width and height, else the view box) is its pixel size; a document
   // with neither, or sides above the bitmap cap, is refused.
   static Result<DKPictureRep> svg(std::span<const std::uint8_t> bytes);
+  // A bitmap known by its size and resolution before it is decoded (an element of an icon
+  // file): `decode` runs on first use, once for all copies, and its outcome is kept, so a
+  // picture decodes only the representations it draws.
+  using Decoder = std::function<Result<gfx::Bitmap>()>;
+  static DKPictureRep deferred(DKPixelSize size, gfx::ImageResolution dpi, Decoder decode);
 
   bool isVector() const { return mSvg != nullptr; }
   // The same SVG document as a drawing made for its own pixel size on the pixel grid (a
@@ -33,10 +39,13 @@ public:
   // others. A bitmap stays an ordinary representation.
   DKPictureRep forPixelGrid() const;
   bool isGridDrawing() const { return mGrid; }
+  bool isDeferred() const { return mDeferred != nullptr; }
+  // Whether a deferred bitmap was decoded and failed: pictures then choose another.
+  bool failedToDecode() const;
   DKPixelSize pixelSize() const { return mSize; }
   gfx::ImageResolution resolution() const { return mDpi; }
-  // The stored bitmap; null for a vector.
-  const gfx::Bitmap* pixels() const { return mBitmap.get(); }
+  // The stored bitmap (a deferred one decoded now); null for a vector or a failed decoding.
+  const gfx::Bitmap* pixels() const;
 
   // The representation at exactly width x height pixels: the bitmap itself when the size
   // matches, otherwise scaled (bitmaps, with the given interpolation) or rasterised (SVG,
@@ -45,10 +54,12 @@ public:
 
 private:
   struct SvgDocument;
+  struct Deferred;
 
   DKPixelSize mSize;
   gfx::ImageResolution mDpi;
   std::shared_ptr<const gfx::Bitmap> mBitmap;
   std::shared_ptr<SvgDocument> mSvg;
+  std::shared_ptr<Deferred> mDeferred;
   bool mGrid = false;
 };

@@ -102,6 +102,27 @@ TEST(IconDecodeBudget, AnIconFileOverTheBudgetOpensAsNoPictureAtAll) {
   EXPECT_EQ(fine->maximumPixelSize(), (DKPixelSize{32, 32}));
 }
 
+TEST(IconDecodeBudget, APictureDecodesOnlyTheElementsItDrawsAndPassesOverOnesThatFail) {
+  registerIconFileOpeners();
+  hostile::Bytes broken = hostile::blackPNG(1024, 1024);
+  broken[41] = broken[42] = 0xFF; // the image data's deflate header: the PNG header stays fine
+  const auto picture =
+      DKPicture::openData(hostile::icoOf({broken, hostile::blackPNG(128, 128)}), "lazy.ico");
+  ASSERT_TRUE(picture);
+  const std::vector<DKPictureRep>& reps = picture->representations();
+  ASSERT_EQ(reps.size(), 2u);
+  EXPECT_EQ(picture->maximumPixelSize(), (DKPixelSize{1024, 1024})) << "known from the header";
+
+  const auto blackAt = [&](int side) {
+    const std::optional<gfx::Bitmap> drawn = picture->pictureValue(side, side);
+    return drawn && drawn->pixel(side / 2, side / 2) == gfx::Rgba8{0, 0, 0, 255};
+  };
+  EXPECT_TRUE(blackAt(128));
+  EXPECT_FALSE(reps[0].failedToDecode()) << "the 1024 element was not decoded for 128";
+  EXPECT_TRUE(blackAt(1024)) << "the broken element is passed over for the next best";
+  EXPECT_TRUE(reps[0].failedToDecode());
+}
+
 TEST(IconDecodeBudget, DeclaredPixelsComeFromTheHeadersBeforeDecoding) {
   IconElement png;
   png.pngData = hostile::blackPNG(300, 20);

@@ -168,6 +168,15 @@ TEST(PNGMetadata, ResolutionAndSoftwareAreWrittenAndRead) {
   const auto decoded = gfx::decodePNG(*png);
   ASSERT_TRUE(decoded.ok());
   EXPECT_EQ(decoded->dpi, (gfx::ImageResolution{144, 300}));
+  // The header says the same without decoding the image data, even when that is damaged.
+  std::vector<std::uint8_t> damaged(png->begin(), png->end());
+  const std::string_view bytes(reinterpret_cast<const char*>(png->data()), png->size());
+  damaged[bytes.find("IDAT") + 4] ^= 0xFF; // the deflate stream's first byte
+  const auto header = gfx::readPNGHeader(damaged);
+  ASSERT_TRUE(header.ok()) << header.error().text();
+  EXPECT_EQ(header->width, 3);
+  EXPECT_EQ(header->dpi, (gfx::ImageResolution{144, 300}));
+  EXPECT_FALSE(gfx::decodePNG(damaged).ok());
 }
 
 TEST(PNGMetadata, EmptySoftwareWritesNoTextAndUnmarkedFilesRead72) {

@@ -64,6 +64,26 @@ inline Bytes blackPNG(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
+// An .ico of the images, in order, each entry declaring 256 x 256.
+inline Bytes icoOf(const std::vector<Bytes>& images) {
+  Bytes ico;
+  littleEndian(ico, 0, 2);
+  littleEndian(ico, 1, 2);
+  littleEndian(ico, std::uint32_t(images.size()), 2);
+  std::uint32_t offset = std::uint32_t(6 + 16 * images.size());
+  for (const Bytes& image : images) {
+    ico.insert(ico.end(), {0, 0, 0, 0});
+    littleEndian(ico, 1, 2);
+    littleEndian(ico, 32, 2);
+    littleEndian(ico, std::uint32_t(image.size()), 4);
+    littleEndian(ico, offset, 4);
+    offset += std::uint32_t(image.size());
+  }
+  for (const Bytes& image : images)
+    ico.insert(ico.end(), image.begin(), image.end());
+  return ico;
+}
+
 // An .ico whose `count` directory entries (256 x 256) all point at the same data.
 inline Bytes icoSharingOneImage(std::uint32_t count, const Bytes& image) {
   Bytes ico;
