@@ -81,15 +81,18 @@ bool runProgram(std::vector<std::string> args) {
 
 void BM_BuildApplicationIcon(benchmark::State& state) {
   const bool compress = state.range(1) != 0;
+  const auto renderers = unsigned(state.range(2));
   auto document = openDocument(state.range(0));
   state.SetLabel(std::string(documentName(state.range(0))) +
-                 (compress ? ", quantised" : ", without the quantiser"));
+                 (compress ? ", quantised" : ", without the quantiser") + ", " +
+                 std::to_string(renderers) + (renderers == 1 ? " renderer" : " renderers"));
   const auto targets = document->icons().front()->allTargets();
   benchFolder out;
   std::int64_t images = 0;
   for (auto _ : state) {
     auto generator = std::make_shared<razezuduedGenerator>();
     generator->compressPNG = compress;
+    generator->renderThreads = renderers;
     generator->start(*document, targets, out.path, false);
     generator->wait();
     images += generator->generatedIcons();
@@ -97,7 +100,7 @@ void BM_BuildApplicationIcon(benchmark::State& state) {
   state.counters["images/s"] = benchmark::Counter(double(images), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BuildApplicationIcon)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -64,18 +64,35 @@ void razezuduedGenerator::run(std::shared_ptr<IRDocumentSnapshot> snapshot,
   try {
     resetForRun();
     const auto& targets = snapshot->targets();
+    std::vector<razezuduedGeneratorJobs::plannedJob> plan;
     std::int64_t total = 0;
-    for (const auto& target : targets)
-      for (const DictionaryPtr& job : IRExportOptions::exportOptions(*target)) {
-        const Value elements = job ? job->value("elements") : Value();
-        if (elements.isArray())
+    for (std::size_t x = 0; x < targets.size(); ++x)
+      for (const DictionaryPtr& job : IRExportOptions::exportOptions(*targets[x])) {
+        if (!job)
+          continue;
+        plan.push_back({x, job});
+        if (const Value elements = job->value("elements"); elements.isArray())
           total += std::int64_t(elements.asArray()->size());
       }
     mtotalIcons.store(total);
     const std::size_t targetCount = targets.size();
 
-    const std::shared_ptr<IRRenderingOptions> options = prepareOptions(snapshot->document());
-    razezuduedGeneratorJobs jobs(*this, *options, destination, isSingleItem);
+    // The build's thread renders with the snapshot itself; with more than one renderer, each
+    // renders ahead over a copy of the snapshot of its own, made here on the build's thread,
+    // which alone reads the snapshot.
+    std::vector<std::unique_ptr<IRDocumentSnapshot>> copies;
+    std::vector<std::shared_ptr<IRRenderingOptions>> options{prepareOptions(snapshot->document())};
+    std::vector<razezuduedGeneratorJobs::renderer> renderers{{options.back().get(), targets}};
+    const unsigned wanted = std::clamp(
+        renderThreads ? renderThreads : std::thread::hardware_concurrency(), 1u, kMaxRenderers);
+    for (unsigned r = 0; wanted > 1 && r < wanted; ++r) {
+      auto& copy =
+          copies.emplace_back(std::make_unique<IRDocumentSnapshot>(snapshot->document(), targets));
+      options.push_back(prepareOptions(copy->document()));
+      renderers.push_back({options.back().get(), copy->targets()});
+    }
+    razezuduedGeneratorJobs jobs(*this, std::move(renderers), plan, destination, isSingleItem);
+    std::size_t next = 0;
     for (std::size_t x = 0; x < targetCount; ++x) {
       const auto& target = targets[x];
       addLog("Started work on \"" + target->name());
@@ -84,9 +101,8 @@ void razezuduedGenerator::run(std::shared_ptr<IRDocumentSnapshot> snapshot,
       caption = replaceToken(std::move(caption), "<y>", std::to_string(targetCount));
       caption = replaceToken(std::move(caption), "<setName>", target->name());
       setCaption(std::move(caption));
-      for (const DictionaryPtr& job : IRExportOptions::exportOptions(*target))
-        if (job)
-          jobs.runJob(target, *job);
+      for (; next < plan.size() && plan[next].target == x; ++next)
+        jobs.runJob(next);
       if (mabort.load())
         break;
     }

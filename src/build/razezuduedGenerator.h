@@ -76,7 +76,7 @@ public:
   // building, a 10 x 10 area at 72 dpi).
   std::function<std::shared_ptr<IRRenderingOptions>(IRDocument& snapshot)> prepareOptions;
   // One picture of the options' target at their area and resolution (default: the renderer),
-  // or why there is none.
+  // or why there is none. Called from several threads at once, each with options of its own.
   std::function<Result<std::shared_ptr<DKPicture>>(IRRenderingOptions& options)> createPicture;
   // Shows the created items, selected, in the file browser; called once at the end when
   // anything was created.
@@ -89,6 +89,11 @@ public:
   // The quantiser every PNG goes through; `compressPNG` false skips it (no errors either).
   pngQuantiser quantiser;
   bool compressPNG = true;
+  // How many pictures are rendered at once, ahead of the jobs, each over its own copy of the
+  // document (0: one per core; at most kMaxRenderers). With 1, each picture is rendered on
+  // the build's thread when its job needs it.
+  unsigned renderThreads = 0;
+  static constexpr unsigned kMaxRenderers = 4;
 
   static constexpr const char* kHandleMessageBox = "app.handleMsgBoxForThread";
   static constexpr const char* kThreadEnded = "generatorThread.ended";

@@ -89,14 +89,71 @@ unsigned workerCount() {
 } // namespace
 
 razezuduedGeneratorJobs::razezuduedGeneratorJobs(razezuduedGenerator& generator,
-                                                 IRRenderingOptions& options, fs::path destination,
+                                                 std::vector<renderer> renderers,
+                                                 std::vector<plannedJob> plan, fs::path destination,
                                                  bool isSingleItem)
-    : mgenerator(generator), moptions(options), mdestination(std::move(destination)),
-      misSingleItem(isSingleItem) {}
+    : mgenerator(generator), mrenderers(std::move(renderers)), mplan(std::move(plan)),
+      mdestination(std::move(destination)), misSingleItem(isSingleItem) {
+  mtaskOf.resize(mplan.size());
+  if (mrenderers.size() < 2)
+    return;
+  for (std::size_t j = 0; j < mplan.size(); ++j) {
+    const DictionaryArray elements = elementsOf(*mplan[j].job);
+    const std::vector<std::string> problems = IRExportOptions::elementProblems(*mplan[j].job);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (!elements[i] || !problems[i].empty())
+        continue;
+      const std::tuple<double, double> size{double(elements[i]->value("width").toInteger(0)),
+                                            double(elements[i]->value("height").toInteger(0))};
+      if (mtaskOf[j].emplace(size, mtasks.size()).second)
+        mtasks.push_back({mplan[j].target, elements[i], std::nullopt});
+    }
+  }
+  for (std::size_t r = 1; r < mrenderers.size(); ++r)
+    mrenderThreads.emplace_back([this, r] { renderAhead(mrenderers[r]); });
+}
 
-void razezuduedGeneratorJobs::runJob(const std::shared_ptr<IRTargetDescription>& target,
-                                     const Dictionary& job) {
-  moptions.target = target;
+razezuduedGeneratorJobs::~razezuduedGeneratorJobs() {
+  {
+    std::lock_guard lock(mtaskMutex);
+    mstop = true;
+  }
+  mtaskChanged.notify_all();
+  mrenderThreads.clear(); // joins
+}
+
+void razezuduedGeneratorJobs::renderAhead(renderer& with) {
+  // A renderer stays at most this many tasks ahead of the jobs, so that the pictures waiting
+  // for their job stay few (a build of every icon renders hundreds).
+  const std::size_t reach = 2 * mrenderers.size();
+  std::unique_lock lock(mtaskMutex);
+  for (;;) {
+    mtaskChanged.wait(
+        lock, [&] { return mstop || mnextTask >= mtasks.size() || mnextTask < mtaken + reach; });
+    if (mstop || mnextTask >= mtasks.size())
+      return;
+    renderTask& task = mtasks[mnextTask++];
+    lock.unlock();
+    rendering done = renderAt(with, task.target, *task.element);
+    lock.lock();
+    task.done = std::move(done);
+    mtaskChanged.notify_all();
+  }
+}
+
+razezuduedGeneratorJobs::rendering razezuduedGeneratorJobs::take(std::size_t task) {
+  std::unique_lock lock(mtaskMutex);
+  mtaken = std::max(mtaken, task + 1);
+  mtaskChanged.notify_all();
+  mtaskChanged.wait(lock, [&] { return mtasks[task].done.has_value(); });
+  rendering out = std::move(*mtasks[task].done);
+  mtasks[task].done.reset();
+  return out;
+}
+
+void razezuduedGeneratorJobs::runJob(std::size_t index) {
+  mjob = index;
+  const Dictionary& job = *mplan[index].job;
   mrendered.clear();
   const std::string format = job.value("format").toString("");
   if (format == IRExportOptions::kICNS)
@@ -125,33 +182,57 @@ void razezuduedGeneratorJobs::writeDataToFile(razezuduedGenerator& generator, co
   generator.mgeneratedIcons.fetch_add(1);
 }
 
+razezuduedGeneratorJobs::rendering
+razezuduedGeneratorJobs::renderAt(renderer& with, std::size_t target, const Dictionary& element) {
+  IRRenderingOptions& options = *with.options;
+  options.target = with.targets.at(target);
+  options.iconArea.width = double(element.value("width").toInteger(0));
+  options.iconArea.height = double(element.value("height").toInteger(0));
+  options.DPI = int(element.value("dpi").toInteger(72));
+  auto picture = mgenerator.createPicture(options);
+  options.flushRunVariables();
+  rendering out;
+  if (picture && *picture && (*picture)->isValid()) {
+    out.bitmap = IROutputFiles::largestBitmap(**picture);
+    out.resolution = (*picture)->resolution();
+  }
+  if (!out.bitmap && !picture)
+    out.failure = picture.error().text();
+  return out;
+}
+
 razezuduedGeneratorJobs::renderedElement
 razezuduedGeneratorJobs::renderElement(const Dictionary& element) {
   const double width = double(element.value("width").toInteger(0));
   const double height = double(element.value("height").toInteger(0));
   const int dpi = int(element.value("dpi").toInteger(72));
+  auto it = mrendered.find({width, height});
   // Resolution is only stamped into the files: the pixels of one size are the same for all.
-  if (const auto it = mrendered.find({width, height}); it != mrendered.end())
-    return {it->second, {double(dpi), double(dpi)}};
-  moptions.iconArea.width = width;
-  moptions.iconArea.height = height;
-  moptions.DPI = dpi;
-  auto picture = mgenerator.createPicture(moptions);
-  moptions.flushRunVariables();
-  std::shared_ptr<const gfx::Bitmap> bitmap;
-  if (picture && *picture && (*picture)->isValid())
-    bitmap = IROutputFiles::largestBitmap(**picture);
-  if (!bitmap) {
+  if (it != mrendered.end() && it->second.handedOut)
+    return {it->second.bitmap, {double(dpi), double(dpi)}};
+  if (it == mrendered.end()) {
+    const auto& tasks = mtaskOf[mjob];
+    const auto task = tasks.find({width, height});
+    it = mrendered
+             .emplace(std::tuple{width, height},
+                      task != tasks.end()
+                          ? take(task->second)
+                          : renderAt(mrenderers.front(), mplan[mjob].target, element))
+             .first;
+  }
+  rendering& rendered = it->second;
+  if (!rendered.bitmap) {
     const std::string id = element.value("ID").toString("");
     mgenerator.addLog("!! \"" + id + "\" could not be rendered" +
-                      (picture ? std::string() : ": " + picture.error().text()));
+                      (rendered.failure.empty() ? std::string() : ": " + rendered.failure));
     mgenerator.addError("Not created \"" + id + "\": the image could not be rendered at " +
                         element.value("width").describe() + " x " +
                         element.value("height").describe() + " pixels");
     return {};
   }
-  mrendered.emplace(std::tuple{width, height}, bitmap);
-  return {std::move(bitmap), (*picture)->resolution()};
+  // The first element of a size carries the picture's own resolution, as rendered for it.
+  rendered.handedOut = true;
+  return {rendered.bitmap, rendered.resolution};
 }
 
 bool razezuduedGeneratorJobs::refused(const std::string& problem) {

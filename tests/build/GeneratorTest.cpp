@@ -4,6 +4,7 @@
 #include "build/IRExportOptions.h"
 #include "build/razezuduedGenerator.h"
 #include "iconfile/iconReader.h"
+#include "model/IRIconDescription.h"
 #include "picture/DKPicture.h"
 #include "render/IRRenderingOptions.h"
 
@@ -281,6 +282,33 @@ TEST(razezuduedGenerator, BuildsFromTheDocumentAsItWasWhenStarted) {
   for (const std::string& name : entries(expected / "iOS App Icon"))
     EXPECT_EQ(readFile(actual / "iOS App Icon" / name), readFile(expected / "iOS App Icon" / name))
         << name;
+}
+
+TEST(razezuduedGenerator, RenderingOnSeveralThreadsWritesTheSameFilesAndLogAsOne) {
+  // Every target of every icon of the demo: each renderer draws a different sequence of
+  // sizes, so nothing one rendering leaves behind may change the next.
+  auto document = openDemo();
+  std::vector<std::shared_ptr<IRTargetDescription>> targets;
+  for (const auto& icon : document->icons())
+    for (const auto& target : icon->allTargets())
+      targets.push_back(target);
+  TempFolder one, several;
+  Build alone, together;
+  alone.generator->renderThreads = 1;
+  together.generator->renderThreads = 3;
+  alone.run(*document, targets, one.path());
+  together.run(*document, targets, several.path());
+  EXPECT_EQ(together.generator->log(), alone.generator->log());
+  EXPECT_EQ(together.generator->errors(), alone.generator->errors());
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(one.path())) {
+    if (!entry.is_regular_file())
+      continue;
+    ++files;
+    const fs::path relative = fs::relative(entry.path(), one.path());
+    EXPECT_EQ(readFile(several / relative), readFile(entry.path())) << relative;
+  }
+  EXPECT_GT(files, 10u);
 }
 
 TEST(razezuduedGenerator, UnwritableDestinationIsReportedPerFile) {
