@@ -43,8 +43,14 @@ inline double clamp01(double v) {
 }
 
 // Rounds 0-1 to 0-255.
+// Rounds as std::lround does (halves away from zero), without the library call: this runs
+// for every channel of every pixel of a shadow.
 inline unsigned char toByte(double v) {
-  return static_cast<unsigned char>(std::lround(clamp01(v) * 255.0));
+  const double x = clamp01(v) * 255.0;
+  if (!(x > 0))
+    return 0; // NaN included
+  const auto whole = static_cast<unsigned>(x);
+  return static_cast<unsigned char>(whole + (x - whole >= 0.5 ? 1u : 0u));
 }
 
 } // namespace gfx

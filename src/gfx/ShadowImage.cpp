@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace gfx {
 
@@ -25,38 +26,81 @@ std::vector<float> gaussianKernel(double sigma, int radius) {
   return kernel;
 }
 
-// Horizontal pass: each row convolved on its own.
-void blurRows(std::vector<float>& plane, int width, int height, const std::vector<float>& kernel,
-              int radius) {
-  std::vector<float> line(static_cast<std::size_t>(width));
+// The part of a plane that is not zero: columns x0..x1 and rows y0..y1, inclusive.
+struct Occupied {
+  int x0, y0, x1, y1;
+};
+
+std::optional<Occupied> occupiedPart(const std::vector<float>& plane, int width, int height) {
+  Occupied r{width, height, -1, -1};
   for (int y = 0; y < height; ++y) {
+    const float* row = plane.data() + std::size_t(y) * std::size_t(width);
+    int first = 0;
+    while (first < width && row[first] == 0.0f)
+      ++first;
+    if (first == width)
+      continue;
+    int last = width - 1;
+    while (row[last] == 0.0f)
+      --last;
+    r = {std::min(r.x0, first), std::min(r.y0, y), std::max(r.x1, last), y};
+  }
+  if (r.x1 < 0)
+    return std::nullopt;
+  return r;
+}
+
+// out[i] += k * in[i] for n values: the one inner loop of both passes, written so that the
+// compiler can use vector instructions (the buffers never overlap).
+void addWeighted(float* __restrict out, const float* __restrict in, float k, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    out[i] += k * in[i];
+}
+
+// Both passes sum each output's weighted inputs in the order of their positions, starting
+// from zero; inputs outside the occupied part (and outside the plane) are zero and would only
+// add zeros, so they are left out, which changes no bit of the result.
+
+// Horizontal pass: each occupied row, padded with zeros, convolved on its own.
+void blurRows(std::vector<float>& plane, int width, const Occupied& part,
+              const std::vector<float>& kernel, int radius) {
+  const int outFrom = std::max(0, part.x0 - radius);
+  const int outTo = std::min(width - 1, part.x1 + radius);
+  const int span = part.x1 - part.x0 + 1;
+  // padded[radius + i] is the row's value at x0 + i.
+  std::vector<float> padded(std::size_t(span + 4 * radius + 1), 0.0f);
+  std::vector<float> out(std::size_t(outTo - outFrom + 1));
+  for (int y = part.y0; y <= part.y1; ++y) {
     float* row = plane.data() + std::size_t(y) * std::size_t(width);
-    std::copy(row, row + width, line.begin());
-    for (int x = 0; x < width; ++x) {
-      const int from = std::max(0, x - radius), to = std::min(width - 1, x + radius);
-      float sum = 0;
-      for (int j = from; j <= to; ++j)
-        sum += line[std::size_t(j)] * kernel[std::size_t(j - x + radius)];
-      row[x] = sum;
-    }
+    std::copy(row + part.x0, row + part.x1 + 1, padded.begin() + radius + radius);
+    std::fill(out.begin(), out.end(), 0.0f);
+    // out[x - outFrom] sums kernel[t] * row[x - radius + t] for t = 0 .. 2 * radius.
+    const float* base = padded.data() + radius + (outFrom - part.x0);
+    for (int t = 0; t <= 2 * radius; ++t)
+      addWeighted(out.data(), base + t, kernel[std::size_t(t)], out.size());
+    std::copy(out.begin(), out.end(), row + outFrom);
   }
 }
 
 // Vertical pass: whole rows are weighted and summed, which walks memory in order.
-void blurColumns(std::vector<float>& plane, int width, int height, const std::vector<float>& kernel,
-                 int radius) {
-  const std::vector<float> source = plane;
+void blurColumns(std::vector<float>& plane, int width, int height, const Occupied& part,
+                 const std::vector<float>& kernel, int radius) {
+  const int x0 = std::max(0, part.x0 - radius), x1 = std::min(width - 1, part.x1 + radius);
+  const int y0 = std::max(0, part.y0 - radius), y1 = std::min(height - 1, part.y1 + radius);
   const auto w = std::size_t(width);
-  for (int y = 0; y < height; ++y) {
-    float* out = plane.data() + std::size_t(y) * w;
-    std::fill(out, out + width, 0.0f);
-    const int from = std::max(0, y - radius), to = std::min(height - 1, y + radius);
-    for (int j = from; j <= to; ++j) {
-      const float k = kernel[std::size_t(j - y + radius)];
-      const float* in = source.data() + std::size_t(j) * w;
-      for (std::size_t x = 0; x < w; ++x)
-        out[x] += k * in[x];
-    }
+  const auto n = std::size_t(x1 - x0 + 1);
+  // The occupied rows before the pass, as the pass reads them.
+  std::vector<float> source(std::size_t(part.y1 - part.y0 + 1) * n);
+  for (int y = part.y0; y <= part.y1; ++y)
+    std::copy_n(plane.data() + std::size_t(y) * w + std::size_t(x0), n,
+                source.data() + std::size_t(y - part.y0) * n);
+  for (int y = y0; y <= y1; ++y) {
+    float* out = plane.data() + std::size_t(y) * w + std::size_t(x0);
+    std::fill(out, out + n, 0.0f);
+    const int from = std::max(part.y0, y - radius), to = std::min(part.y1, y + radius);
+    for (int j = from; j <= to; ++j)
+      addWeighted(out, source.data() + std::size_t(j - part.y0) * n,
+                  kernel[std::size_t(j - y + radius)], n);
   }
 }
 
@@ -72,10 +116,13 @@ int shadowMargin(double blur) {
 void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sigma) {
   if (!(sigma >= kMinSigma) || width <= 0 || height <= 0)
     return;
+  const std::optional<Occupied> part = occupiedPart(plane, width, height);
+  if (!part)
+    return; // nothing to blur
   const int radius = int(std::ceil(3 * sigma));
   const std::vector<float> kernel = gaussianKernel(sigma, radius);
-  blurRows(plane, width, height, kernel, radius);
-  blurColumns(plane, width, height, kernel, radius);
+  blurRows(plane, width, *part, kernel, radius);
+  blurColumns(plane, width, height, *part, kernel, radius);
 }
 
 Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color) {
@@ -108,9 +155,13 @@ Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const
   const double a = clamp01(color.alpha);
   const double r = clamp01(color.red) * a, g = clamp01(color.green) * a,
                b = clamp01(color.blue) * a;
+  // A new surface is transparent black, which is what an empty sample gives.
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const double s = clamp01(plane[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
+      const float sample = plane[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+      if (!(sample > 0.0f))
+        continue;
+      const double s = clamp01(sample);
       const uint32_t word = uint32_t(toByte(a * s)) << 24 | uint32_t(toByte(r * s)) << 16 |
                             uint32_t(toByte(g * s)) << 8 | uint32_t(toByte(b * s));
       std::memcpy(data + std::size_t(y) * outStride + std::size_t(x) * 4, &word, 4);

@@ -3,6 +3,7 @@
 #include "base/diag.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -309,8 +310,18 @@ void Graphics::drawImage(const Bitmap& image, const Rect& r) {
     reportFailure("drawImage");
     return;
   }
-  auto pattern = CairoPattern::adopt(cairo_pattern_create_for_surface(surface->get()));
-  const cairo_matrix_t m = imageToRect(image.width(), image.height(), r);
+  drawSurface(surface->get(), image.width(), image.height(), r);
+}
+
+void Graphics::drawCopy(const PixelCopy& copy, const Rect& r) {
+  if (!copy.mSurface.get() || copy.mWidth <= 0 || copy.mHeight <= 0 || r.isEmpty())
+    return;
+  drawSurface(copy.mSurface.get(), copy.mWidth, copy.mHeight, r);
+}
+
+void Graphics::drawSurface(cairo_surface_t* image, int iw, int ih, const Rect& r) {
+  auto pattern = CairoPattern::adopt(cairo_pattern_create_for_surface(image));
+  const cairo_matrix_t m = imageToRect(iw, ih, r);
   cairo_pattern_set_matrix(pattern.get(), &m);
   // Edge pixels repeat outward so a scaled image keeps hard edges at the rectangle.
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
@@ -372,6 +383,40 @@ Result<Bitmap> Graphics::snapshot() const {
   return Bitmap::fromCairoSurface(mSurface.get(), mKind == BitmapKind::Grey
                                                       ? PixelFormat::Grey8
                                                       : PixelFormat::Rgba8Premultiplied);
+}
+
+Result<Graphics::PixelCopy> Graphics::copyPixels() const {
+  PixelCopy copy;
+  copy.mWidth = mWidth;
+  copy.mHeight = mHeight;
+  if (mKind == BitmapKind::Grey) {
+    // Grey contexts keep grey pixels as a snapshot does: through the bitmap.
+    Result<Bitmap> shot = snapshot();
+    if (!shot)
+      return shot.error();
+    Result<CairoSurface> surface = shot->toCairoSurface();
+    if (!surface)
+      return surface.error();
+    copy.mSurface = std::move(*surface);
+    return copy;
+  }
+  // Premultiplied ARGB words hold the same values a bitmap's bytes do; the copy is exact.
+  Result<CairoSurface> surface =
+      createImageSurface(CAIRO_FORMAT_ARGB32, mWidth, mHeight, "Graphics.copyPixels");
+  if (!surface)
+    return surface.error();
+  cairo_surface_flush(mSurface.get());
+  cairo_surface_flush(surface->get());
+  const unsigned char* from = cairo_image_surface_get_data(mSurface.get());
+  unsigned char* to = cairo_image_surface_get_data(surface->get());
+  const auto fromStride = std::size_t(cairo_image_surface_get_stride(mSurface.get()));
+  const auto toStride = std::size_t(cairo_image_surface_get_stride(surface->get()));
+  for (int y = 0; y < mHeight; ++y)
+    std::memcpy(to + std::size_t(y) * toStride, from + std::size_t(y) * fromStride,
+                std::size_t(mWidth) * 4);
+  cairo_surface_mark_dirty(surface->get());
+  copy.mSurface = std::move(*surface);
+  return copy;
 }
 
 // --- Compositing

@@ -118,6 +118,23 @@ public:
   // A copy of every pixel (Grey8 for grey contexts). Groups still open are not included.
   Result<Bitmap> snapshot() const;
 
+  // The same copy kept in the drawing library's own format, for drawing back into this
+  // context: drawCopy(copyPixels()) paints what drawImage(snapshot()) paints, without
+  // converting every pixel twice.
+  class PixelCopy {
+  public:
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+
+  private:
+    friend class Graphics;
+    CairoSurface mSurface;
+    int mWidth = 0;
+    int mHeight = 0;
+  };
+  Result<PixelCopy> copyPixels() const;
+  void drawCopy(const PixelCopy& copy, const Rect& r);
+
   // For text layout: glyph outlines go into the current path here, then clip() or fillPath()
   // paints them so that alpha, blend mode, shadow and masks apply. Callers leave cairo's
   // state as they found it.
@@ -155,6 +172,8 @@ private:
   DeviceRegion deviceClipRegion() const;
   Result<CairoSurface> renderToDevice(const CairoPattern& pattern, const DeviceRegion& region);
   void reportFailure(const char* where);
+  // drawImage's painting of an image surface of iw x ih pixels stretched over r.
+  void drawSurface(cairo_surface_t* image, int iw, int ih, const Rect& r);
 
   int mWidth = 0;
   int mHeight = 0;

@@ -58,8 +58,8 @@ void drawContent(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& opt
   }
 }
 
-std::optional<gfx::Bitmap> snapshotOf(const gfx::Graphics& g) {
-  auto shot = g.snapshot();
+std::optional<gfx::Graphics::PixelCopy> snapshotOf(const gfx::Graphics& g) {
+  auto shot = g.copyPixels();
   if (!shot)
     return std::nullopt;
   return std::move(shot.value());
@@ -70,7 +70,7 @@ std::optional<gfx::Bitmap> snapshotOf(const gfx::Graphics& g) {
 struct LayerComposite {
   std::int64_t blend = 0;
   bool group = false;
-  std::optional<gfx::Bitmap> below;
+  std::optional<gfx::Graphics::PixelCopy> below;
 };
 
 // Puts the layer's opacity, blend mode and shadow into the graphics' state, where the group
@@ -111,27 +111,27 @@ LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
 // A layer clipped to the one below keeps only what lies over the content below, in
 // proportion to its coverage.
 void keepOnlyOverBelow(gfx::Graphics& g, const gfx::Rect& R, LayerComposite& c) {
-  std::optional<gfx::Bitmap> mixed = snapshotOf(g);
+  std::optional<gfx::Graphics::PixelCopy> mixed = snapshotOf(g);
   g.setBlendMode(gfx::BlendMode::Normal);
   g.setAlpha(1.0);
   g.clearShadow();
   g.clearRect(R);
   const gfx::Rect F{0, 0, double(g.width()), double(g.height())};
   if (c.blend == kCombined && c.below && mixed) {
-    g.drawImage(*c.below, F);
+    g.drawCopy(*c.below, F);
     g.setBlendMode(gfx::BlendMode::Color);
-    g.drawImage(*mixed, F);
+    g.drawCopy(*mixed, F);
     g.setBlendMode(gfx::BlendMode::Multiply);
-    g.drawImage(*mixed, F);
+    g.drawCopy(*mixed, F);
     mixed = snapshotOf(g);
     g.setBlendMode(gfx::BlendMode::Normal);
     g.clearRect(R);
   }
   if (c.below)
-    g.drawImage(*c.below, F);
+    g.drawCopy(*c.below, F);
   if (mixed) {
     g.setBlendMode(gfx::BlendMode::SourceAtop);
-    g.drawImage(*mixed, F);
+    g.drawCopy(*mixed, F);
   }
 }
 

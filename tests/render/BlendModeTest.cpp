@@ -364,3 +364,36 @@ TEST(BlendModeNumbers, OnlyZeroToTwentySevenAreModes) {
 }
 
 } // namespace
+
+namespace {
+
+// The clipped-layer compositing draws copies of the context back into it under these modes:
+// a pixel copy must paint exactly what a snapshot bitmap paints.
+TEST(PixelCopy, DrawsBackExactlyWhatTheSnapshotDraws) {
+  for (const BlendMode mode :
+       {BlendMode::Normal, BlendMode::Color, BlendMode::Multiply, BlendMode::SourceAtop}) {
+    gfx::Graphics viaBitmap = makeGraphics(37, 23);
+    gfx::Graphics viaCopy = makeGraphics(37, 23);
+    for (gfx::Graphics* g : {&viaBitmap, &viaCopy}) {
+      g->drawLinearGradient(rgba(250, 20, 90, 180), rgba(10, 200, 60, 50), {0, 0}, {37, 23});
+      g->fillRect({5, 3, 20, 11}, rgba(30, 60, 240, 140));
+    }
+    const auto shot = viaBitmap.snapshot();
+    const auto copy = viaCopy.copyPixels();
+    ASSERT_TRUE(shot && copy);
+    const gfx::Rect whole{0, 0, 37, 23};
+    for (gfx::Graphics* g : {&viaBitmap, &viaCopy}) {
+      g->clearRect({0, 0, 18, 23});
+      g->fillRect({12, 6, 20, 14}, rgba(240, 200, 20, 205));
+      g->setBlendMode(mode);
+    }
+    viaBitmap.drawImage(*shot, whole);
+    viaCopy.drawCopy(*copy, whole);
+    const gfx::Bitmap a = pixelsOf(viaBitmap), b = pixelsOf(viaCopy);
+    for (int y = 0; y < 23; ++y)
+      ASSERT_TRUE(std::equal(a.row(y).begin(), a.row(y).end(), b.row(y).begin()))
+          << modeName(mode) << ", row " << y;
+  }
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 // mode, shadow and mask in force at its start; shadows fall in device space, y up.
 
 #include "PixelProbe.h"
+#include "gfx/ShadowImage.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using gfx::BlendMode;
@@ -180,6 +183,82 @@ TEST(GraphicsMisuse, UnmatchedRestoresAndGroupEndsThrow) {
   EXPECT_THROW(g.restoreState(), std::logic_error); // would pop the save made before the group
   g.saveState();
   EXPECT_THROW(g.endTransparencyGroup(), std::logic_error);
+}
+
+} // namespace
+
+namespace {
+
+// The blur as a direct two-pass convolution over the whole plane, every sample beyond it zero.
+std::vector<float> referenceBlur(std::vector<float> plane, int width, int height, double sigma) {
+  const int radius = int(std::ceil(3 * sigma));
+  std::vector<float> kernel(std::size_t(2 * radius + 1));
+  double sum = 0;
+  for (int i = -radius; i <= radius; ++i) {
+    const double w = std::exp(-double(i * i) / (2 * sigma * sigma));
+    kernel[std::size_t(i + radius)] = float(w);
+    sum += w;
+  }
+  for (float& w : kernel)
+    w = float(w / sum);
+  const auto at = [&](const std::vector<float>& p, int x, int y) {
+    return p[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  };
+  std::vector<float> rows(plane.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float s = 0;
+      for (int j = std::max(0, x - radius); j <= std::min(width - 1, x + radius); ++j)
+        s += at(plane, j, y) * kernel[std::size_t(j - x + radius)];
+      rows[std::size_t(y) * std::size_t(width) + std::size_t(x)] = s;
+    }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float s = 0;
+      for (int j = std::max(0, y - radius); j <= std::min(height - 1, y + radius); ++j)
+        s += kernel[std::size_t(j - y + radius)] * at(rows, x, j);
+      plane[std::size_t(y) * std::size_t(width) + std::size_t(x)] = s;
+    }
+  return plane;
+}
+
+TEST(ShadowBlur, BytesRoundAsTheLibraryRoundsEvenNextToTheHalves) {
+  std::vector<double> values{-1.0, 0.0, 1.0, 2.0, std::nan("")};
+  for (int i = 0; i <= 255 * 64; ++i) {
+    const double half = (i / 64.0 + 0.5) / 255.0; // the byte's rounding edge
+    values.insert(values.end(),
+                  {i / (255.0 * 64), half, std::nextafter(half, 0.0), std::nextafter(half, 1.0)});
+  }
+  for (const double v : values) {
+    const double x = std::clamp(v, 0.0, 1.0) * 255.0;
+    const auto expected = std::isnan(x) ? 0 : int(std::lround(x));
+    ASSERT_EQ(int(gfx::toByte(v)), expected) << v;
+  }
+}
+
+TEST(ShadowBlur, OnlyTheOccupiedPartIsBlurredAndEveryValueIsTheDirectConvolutions) {
+  // Content in a corner, in the middle, touching every edge, a single pixel, and none.
+  struct Case {
+    int width, height;
+    int x0, y0, x1, y1; // occupied, inclusive; x1 < x0 for an empty plane
+    double sigma;
+  };
+  const Case cases[] = {{64, 48, 0, 0, 9, 7, 3.0},   {80, 80, 30, 20, 50, 61, 6.5},
+                        {40, 30, 0, 0, 39, 29, 2.0}, {33, 33, 16, 16, 16, 16, 8.0},
+                        {20, 20, 5, 5, 6, 6, 12.0},  {16, 16, 1, 0, 0, 0, 4.0}};
+  unsigned seed = 7;
+  for (const Case& c : cases) {
+    std::vector<float> plane(std::size_t(c.width) * std::size_t(c.height), 0.0f);
+    for (int y = c.y0; y <= c.y1 && c.x1 >= c.x0; ++y)
+      for (int x = c.x0; x <= c.x1; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        plane[std::size_t(y) * std::size_t(c.width) + std::size_t(x)] =
+            float((seed >> 16) % 256) / 255.0f;
+      }
+    const std::vector<float> expected = referenceBlur(plane, c.width, c.height, c.sigma);
+    gfx::blurAlphaPlane(plane, c.width, c.height, c.sigma);
+    EXPECT_EQ(plane, expected) << c.width << " x " << c.height << ", sigma " << c.sigma;
+  }
 }
 
 } // namespace
