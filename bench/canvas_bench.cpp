@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -45,7 +46,8 @@ std::shared_ptr<IRTargetLayer> draggableLayer(IRDocument& document, editorRender
 
 enum class gesture { none, move, resize };
 
-void dragFrame(benchmark::State& state, bool heavy, gesture kind) {
+// `fast`: the canvas's drawing while the pointer is down (no shadows, no interpolation).
+void dragFrame(benchmark::State& state, bool heavy, gesture kind, bool fast = false) {
   const int size = int(state.range(0));
   const qreal ratio = qreal(state.range(1));
   const auto document = heavy ? heavyDocument() : exampleDocument();
@@ -64,7 +66,7 @@ void dragFrame(benchmark::State& state, bool heavy, gesture kind) {
     rendering.beginGesture(layer, kind == gesture::move);
   const QRectF start = rendering.layerRect(*layer, area);
   // The press: the first frame of a gesture draws what it keeps; the frames measured follow.
-  rendering.render(*document, area, area, ratio, false);
+  rendering.render(*document, area, area, ratio, fast);
   int step = 0;
   for (auto _ : state) {
     const double d = (step++ % 20) - 10;
@@ -72,9 +74,10 @@ void dragFrame(benchmark::State& state, bool heavy, gesture kind) {
                             ? start.adjusted(0, 0, d, d * start.height() / start.width())
                             : start.translated(d, d / 2);
     editorRendering::setLayerRect(*layer, next, area);
-    benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, false));
+    benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, fast));
   }
-  state.SetLabel(heavy ? "heavy target" : "example document");
+  state.SetLabel(std::string(heavy ? "heavy target" : "example document") +
+                 (fast ? ", fast drawing" : ""));
 }
 
 // Every layer drawn, as outside a gesture.
@@ -98,6 +101,13 @@ void resizeFrameExample(benchmark::State& state) {
 void resizeFrameHeavy(benchmark::State& state) {
   dragFrame(state, true, gesture::resize);
 }
+// The same drags as the canvas draws them while the pointer is down.
+void moveFrameHeavyFast(benchmark::State& state) {
+  dragFrame(state, true, gesture::move, true);
+}
+void resizeFrameHeavyFast(benchmark::State& state) {
+  dragFrame(state, true, gesture::resize, true);
+}
 
 #define CANVAS_CASES ArgsProduct({{512, 1024}, {1, 2}})->Unit(benchmark::kMillisecond)
 BENCHMARK(fullFrameExample)->CANVAS_CASES;
@@ -106,5 +116,7 @@ BENCHMARK(resizeFrameExample)->CANVAS_CASES;
 BENCHMARK(fullFrameHeavy)->CANVAS_CASES;
 BENCHMARK(moveFrameHeavy)->CANVAS_CASES;
 BENCHMARK(resizeFrameHeavy)->CANVAS_CASES;
+BENCHMARK(moveFrameHeavyFast)->CANVAS_CASES;
+BENCHMARK(resizeFrameHeavyFast)->CANVAS_CASES;
 
 } // namespace
