@@ -2,10 +2,12 @@
 
 #include "base/diag.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace gfx {
 
@@ -385,6 +387,22 @@ Result<Bitmap> Graphics::snapshot() const {
                                                       : PixelFormat::Rgba8Premultiplied);
 }
 
+namespace {
+
+// Copies made and dropped recently on this thread, ready for the next ones: a frame of the
+// editor copies the whole picture several times, and fresh memory of that size costs more
+// (the kernel hands it out zeroed, page by page) than copying into memory already mapped.
+thread_local std::vector<CairoSurface> tSpareCopies;
+constexpr std::size_t kMaxSpareCopies = 4;
+
+} // namespace
+
+Graphics::PixelCopy::~PixelCopy() {
+  if (mSurface.get() && cairo_surface_get_reference_count(mSurface.get()) == 1 &&
+      tSpareCopies.size() < kMaxSpareCopies)
+    tSpareCopies.push_back(std::move(mSurface));
+}
+
 Result<Graphics::PixelCopy> Graphics::copyPixels() const {
   PixelCopy copy;
   copy.mWidth = mWidth;
@@ -401,10 +419,21 @@ Result<Graphics::PixelCopy> Graphics::copyPixels() const {
     return copy;
   }
   // Premultiplied ARGB words hold the same values a bitmap's bytes do; the copy is exact.
-  Result<CairoSurface> surface =
-      createImageSurface(CAIRO_FORMAT_ARGB32, mWidth, mHeight, "Graphics.copyPixels");
-  if (!surface)
-    return surface.error();
+  const auto spare =
+      std::find_if(tSpareCopies.begin(), tSpareCopies.end(), [&](const CairoSurface& c) {
+        return cairo_image_surface_get_format(c.get()) == CAIRO_FORMAT_ARGB32 &&
+               cairo_image_surface_get_width(c.get()) == mWidth &&
+               cairo_image_surface_get_height(c.get()) == mHeight;
+      });
+  Result<CairoSurface> surface = CairoSurface();
+  if (spare != tSpareCopies.end()) {
+    surface = std::move(*spare);
+    tSpareCopies.erase(spare);
+  } else {
+    surface = createImageSurface(CAIRO_FORMAT_ARGB32, mWidth, mHeight, "Graphics.copyPixels");
+    if (!surface)
+      return surface.error();
+  }
   cairo_surface_flush(mSurface.get());
   cairo_surface_flush(surface->get());
   const unsigned char* from = cairo_image_surface_get_data(mSurface.get());

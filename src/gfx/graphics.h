@@ -123,6 +123,12 @@ public:
   // converting every pixel twice.
   class PixelCopy {
   public:
+    PixelCopy() = default;
+    PixelCopy(PixelCopy&&) noexcept = default;
+    PixelCopy& operator=(PixelCopy&&) noexcept = default;
+    // The memory goes back to this thread's few spare copies for the next copyPixels.
+    ~PixelCopy();
+
     int width() const { return mWidth; }
     int height() const { return mHeight; }
 
