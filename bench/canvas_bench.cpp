@@ -102,6 +102,9 @@ void resizeFrameHeavy(benchmark::State& state) {
   dragFrame(state, true, gesture::resize);
 }
 // The same drags as the canvas draws them while the pointer is down.
+void resizeFrameExampleFast(benchmark::State& state) {
+  dragFrame(state, false, gesture::resize, true);
+}
 void moveFrameHeavyFast(benchmark::State& state) {
   dragFrame(state, true, gesture::move, true);
 }
@@ -116,6 +119,7 @@ BENCHMARK(resizeFrameExample)->CANVAS_CASES;
 BENCHMARK(fullFrameHeavy)->CANVAS_CASES;
 BENCHMARK(moveFrameHeavy)->CANVAS_CASES;
 BENCHMARK(resizeFrameHeavy)->CANVAS_CASES;
+BENCHMARK(resizeFrameExampleFast)->CANVAS_CASES;
 BENCHMARK(moveFrameHeavyFast)->CANVAS_CASES;
 BENCHMARK(resizeFrameHeavyFast)->CANVAS_CASES;
 
