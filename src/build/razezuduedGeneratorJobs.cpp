@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <future>
 #include <semaphore>
 #include <thread>
@@ -106,7 +107,7 @@ razezuduedGeneratorJobs::razezuduedGeneratorJobs(razezuduedGenerator& generator,
       const std::tuple<double, double> size{double(elements[i]->value("width").toInteger(0)),
                                             double(elements[i]->value("height").toInteger(0))};
       if (mtaskOf[j].emplace(size, mtasks.size()).second)
-        mtasks.push_back({mplan[j].target, elements[i], std::nullopt});
+        mtasks.push_back({mplan[j].target, elements[i], std::nullopt, nullptr});
     }
   }
   for (std::size_t r = 1; r < mrenderers.size(); ++r)
@@ -134,9 +135,16 @@ void razezuduedGeneratorJobs::renderAhead(renderer& with) {
       return;
     renderTask& task = mtasks[mnextTask++];
     lock.unlock();
-    rendering done = renderAt(with, task.target, *task.element);
+    rendering done;
+    std::exception_ptr error;
+    try {
+      done = renderAt(with, task.target, *task.element);
+    } catch (...) {
+      error = std::current_exception(); // rethrown on the build's thread, which ends the run
+    }
     lock.lock();
     task.done = std::move(done);
+    task.error = error;
     mtaskChanged.notify_all();
   }
 }
@@ -146,6 +154,8 @@ razezuduedGeneratorJobs::rendering razezuduedGeneratorJobs::take(std::size_t tas
   mtaken = std::max(mtaken, task + 1);
   mtaskChanged.notify_all();
   mtaskChanged.wait(lock, [&] { return mtasks[task].done.has_value(); });
+  if (mtasks[task].error)
+    std::rethrow_exception(mtasks[task].error);
   rendering out = std::move(*mtasks[task].done);
   mtasks[task].done.reset();
   return out;

@@ -4,6 +4,7 @@
 #include "codec/ImageCodec.h"
 
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -85,6 +86,7 @@ private:
     std::size_t target = 0;
     DictionaryPtr element;
     std::optional<rendering> done;
+    std::exception_ptr error; // what the rendering threw, for the build's thread
   };
 
   void iconFileJob(const Dictionary& job, bool icns);

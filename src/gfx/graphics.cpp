@@ -393,7 +393,8 @@ namespace {
 // editor copies the whole picture several times, and fresh memory of that size costs more
 // (the kernel hands it out zeroed, page by page) than copying into memory already mapped.
 thread_local std::vector<CairoSurface> tSpareCopies;
-constexpr std::size_t kMaxSpareCopies = 4;
+// The clipped layers' compositing holds at most three copies at once.
+constexpr std::size_t kMaxSpareCopies = 3;
 
 } // namespace
 

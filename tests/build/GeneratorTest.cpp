@@ -311,6 +311,33 @@ TEST(razezuduedGenerator, RenderingOnSeveralThreadsWritesTheSameFilesAndLogAsOne
   EXPECT_GT(files, 10u);
 }
 
+TEST(razezuduedGenerator, ARenderingThatThrowsEndsTheRunAsAnUnexpectedErrorOnEveryThreadCount) {
+  for (const unsigned renderers : {1u, 3u}) {
+    auto document = openDemo();
+    TempFolder out;
+    Build build;
+    build.generator->renderThreads = renderers;
+    const auto render = build.generator->createPicture;
+    build.generator->createPicture = [render](IRRenderingOptions& options) {
+      if (options.iconArea.width == 256)
+        throw std::runtime_error("the drawing library gave up");
+      return render(options);
+    };
+    std::string caught;
+    build.generator->unexpectedError = [&](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        caught = e.what();
+      }
+    };
+    build.run(*document, {appTarget(*document, "MACO")}, out.path());
+    EXPECT_EQ(caught, "the drawing library gave up") << renderers << " renderers";
+    EXPECT_EQ(build.recorder->names, std::vector<std::string>{"generatorThread.ended"});
+    EXPECT_TRUE(entries(out.path()).empty()) << "the .icns was not written";
+  }
+}
+
 TEST(razezuduedGenerator, UnwritableDestinationIsReportedPerFile) {
   auto document = openDemo();
   TempFolder out;
