@@ -27,8 +27,10 @@ using IconFileReader = std::shared_ptr<iconReader> (*)(std::span<const std::uint
                                                        std::vector<std::string>&);
 inline void decodeEveryElement(std::span<const std::uint8_t> bytes, IconFileReader read) {
   // The budget allows tens of millions of pixels, seconds of decoding under the sanitizers;
-  // a run stops at a few million so that the fuzzer tries thousands of inputs, not a few.
-  constexpr std::uint64_t kPixelsPerRun = std::uint64_t(1) << 22;
+  // a run stops at a quarter of a million (a 512 px element) so that the fuzzer tries many
+  // inputs a second: the decoders' own code does the same for every size (a 30-minute run
+  // with four million pixels a run managed 2,158 inputs).
+  constexpr std::uint64_t kPixelsPerRun = std::uint64_t(1) << 18;
   std::vector<std::string> errors;
   std::uint64_t pixels = 0;
   if (const auto reader = read(bytes, errors))
