@@ -13,19 +13,6 @@ namespace {
 // Below this sigma the kernel is a single tap.
 constexpr double kMinSigma = 0.05;
 
-std::vector<float> gaussianKernel(double sigma, int radius) {
-  std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
-  double sum = 0;
-  for (int i = -radius; i <= radius; ++i) {
-    const double w = std::exp(-double(i * i) / (2 * sigma * sigma));
-    kernel[std::size_t(i + radius)] = float(w);
-    sum += w;
-  }
-  for (float& w : kernel)
-    w = float(w / sum);
-  return kernel;
-}
-
 // The part of a plane that is not zero: columns x0..x1 and rows y0..y1, inclusive.
 struct Occupied {
   int x0, y0, x1, y1;
@@ -105,6 +92,19 @@ void blurColumns(std::vector<float>& plane, int width, int height, const Occupie
 }
 
 } // namespace
+
+std::vector<float> gaussianKernel(double sigma, int radius) {
+  std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+  double sum = 0;
+  for (int i = -radius; i <= radius; ++i) {
+    const double w = std::exp(-double(i * i) / (2 * sigma * sigma));
+    kernel[std::size_t(i + radius)] = float(w);
+    sum += w;
+  }
+  for (float& w : kernel)
+    w = float(w / sum);
+  return kernel;
+}
 
 int shadowMargin(double blur) {
   const double sigma = blur / 2;

@@ -18,6 +18,9 @@ struct ShadowImage {
 // Pixels the blur spreads beyond the content on each side.
 int shadowMargin(double blur);
 
+// The normalised weights of offsets -radius .. radius.
+std::vector<float> gaussianKernel(double sigma, int radius);
+
 // Blurs a width x height plane of alpha values in place; samples beyond the plane count as 0.
 void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sigma);
 

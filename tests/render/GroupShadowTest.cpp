@@ -189,18 +189,11 @@ TEST(GraphicsMisuse, UnmatchedRestoresAndGroupEndsThrow) {
 
 namespace {
 
-// The blur as a direct two-pass convolution over the whole plane, every sample beyond it zero.
+// The blur as a direct two-pass convolution over the whole plane, every sample beyond it zero,
+// with the blur's own weights.
 std::vector<float> referenceBlur(std::vector<float> plane, int width, int height, double sigma) {
   const int radius = int(std::ceil(3 * sigma));
-  std::vector<float> kernel(std::size_t(2 * radius + 1));
-  double sum = 0;
-  for (int i = -radius; i <= radius; ++i) {
-    const double w = std::exp(-double(i * i) / (2 * sigma * sigma));
-    kernel[std::size_t(i + radius)] = float(w);
-    sum += w;
-  }
-  for (float& w : kernel)
-    w = float(w / sum);
+  const std::vector<float> kernel = gfx::gaussianKernel(sigma, radius);
   const auto at = [&](const std::vector<float>& p, int x, int y) {
     return p[std::size_t(y) * std::size_t(width) + std::size_t(x)];
   };
