@@ -2,6 +2,7 @@
 
 #include "iconfile/ByteReader.h"
 #include "iconfile/IconIO.h"
+#include "iconfile/JPEG2000Decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -34,8 +35,11 @@ std::uint64_t bitmapPixels(std::span<const std::uint8_t> data) {
 } // namespace
 
 std::uint64_t IconDecodeBudget::declaredPixels(const IconElement& element) {
-  if (element.pngData)
+  if (element.pngData) {
+    if (const std::optional<IconSize> size = jpeg2000Size(*element.pngData))
+      return std::uint64_t(size->width) * std::uint64_t(size->height);
     return pngPixels(*element.pngData);
+  }
   if (element.ICNSRLE) {
     std::optional<IconSize> size = element.size;
     if (!size)

@@ -16,8 +16,8 @@ public:
   // 128 MB of decoded pixels: twenty full .icns files.
   static constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 25;
 
-  // The pixels the element's stored data declares (a PNG's header, a bitmap's header, the
-  // run-length type's size); 0 when the data does not say before it is decoded.
+  // The pixels the element's stored data declares (a PNG's or a JPEG 2000 header, a bitmap's
+  // header, the run-length type's size); 0 when the data does not say before it is decoded.
   static std::uint64_t declaredPixels(const IconElement& element);
 
   // Takes `pixels` from what is left; false, taking nothing and marking the budget exceeded,

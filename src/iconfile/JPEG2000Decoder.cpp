@@ -79,62 +79,102 @@ bool isJPEG2000Data(std::span<const std::uint8_t> data) {
   return startsWith(data, kJP2Signature) || startsWith(data, kCodestreamSignature);
 }
 
-std::optional<IconPicture> decodeJPEG2000(std::span<const std::uint8_t> data,
-                                          std::string& failure) {
+namespace {
+
+// The decoder over the data with the header read: the image's size and components are known,
+// no sample is decoded yet.
+struct OpenedJPEG2000 {
+  MemoryStream memory;
+  std::unique_ptr<opj_codec_t, CodecDeleter> codec;
+  std::unique_ptr<opj_stream_t, StreamDeleter> stream;
+  std::unique_ptr<opj_image_t, ImageDeleter> image;
+  std::uint64_t width = 0, height = 0;
+};
+
+// Null with `failure` set when the data is no JPEG 2000, its header cannot be read, or it
+// declares a size or components the decoder refuses.
+std::unique_ptr<OpenedJPEG2000> openJPEG2000(std::span<const std::uint8_t> data,
+                                             std::string& failure) {
   const bool isJP2 = startsWith(data, kJP2Signature);
   if (!isJP2 && !startsWith(data, kCodestreamSignature)) {
     failure = "not JPEG 2000 data";
-    return std::nullopt;
+    return nullptr;
   }
-  std::unique_ptr<opj_codec_t, CodecDeleter> codec(
-      opj_create_decompress(isJP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  auto opened = std::make_unique<OpenedJPEG2000>();
+  opened->memory = MemoryStream{data, 0};
+  opened->codec.reset(opj_create_decompress(isJP2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+  opj_codec_t* codec = opened->codec.get();
   if (!codec) {
     failure = "no decoder";
-    return std::nullopt;
+    return nullptr;
   }
-  opj_set_error_handler(codec.get(), quiet, nullptr);
-  opj_set_warning_handler(codec.get(), quiet, nullptr);
-  opj_set_info_handler(codec.get(), quiet, nullptr);
+  opj_set_error_handler(codec, quiet, nullptr);
+  opj_set_warning_handler(codec, quiet, nullptr);
+  opj_set_info_handler(codec, quiet, nullptr);
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) {
+  if (!opj_setup_decoder(codec, &parameters)) {
     failure = "decoder set-up failed";
-    return std::nullopt;
+    return nullptr;
   }
 
-  MemoryStream memory{data, 0};
-  std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(64 * 1024, OPJ_TRUE));
+  opened->stream.reset(opj_stream_create(64 * 1024, OPJ_TRUE));
+  opj_stream_t* stream = opened->stream.get();
   if (!stream) {
     failure = "no stream";
-    return std::nullopt;
+    return nullptr;
   }
-  opj_stream_set_user_data(stream.get(), &memory, nullptr);
-  opj_stream_set_user_data_length(stream.get(), data.size());
-  opj_stream_set_read_function(stream.get(), readStream);
-  opj_stream_set_skip_function(stream.get(), skipStream);
-  opj_stream_set_seek_function(stream.get(), seekStream);
+  opj_stream_set_user_data(stream, &opened->memory, nullptr);
+  opj_stream_set_user_data_length(stream, data.size());
+  opj_stream_set_read_function(stream, readStream);
+  opj_stream_set_skip_function(stream, skipStream);
+  opj_stream_set_seek_function(stream, seekStream);
 
   opj_image_t* rawImage = nullptr;
-  if (!opj_read_header(stream.get(), codec.get(), &rawImage)) {
+  if (!opj_read_header(stream, codec, &rawImage)) {
     if (rawImage)
       opj_image_destroy(rawImage);
     failure = "unreadable header";
-    return std::nullopt;
+    return nullptr;
   }
-  std::unique_ptr<opj_image_t, ImageDeleter> image(rawImage);
-  const std::uint64_t width = std::uint64_t(image->x1) - std::min(image->x0, image->x1);
-  const std::uint64_t height = std::uint64_t(image->y1) - std::min(image->y0, image->y1);
+  opened->image.reset(rawImage);
+  const opj_image_t& image = *opened->image;
+  const std::uint64_t width = std::uint64_t(image.x1) - std::min(image.x0, image.x1);
+  const std::uint64_t height = std::uint64_t(image.y1) - std::min(image.y0, image.y1);
   if (width == 0 || height == 0 || width > std::uint64_t(gfx::Bitmap::kMaxSide) ||
       height > std::uint64_t(gfx::Bitmap::kMaxSide) || width * height > kMaxJPEG2000Pixels) {
     failure = "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-    return std::nullopt;
+    return nullptr;
   }
-  if (image->numcomps < 1 || image->numcomps > 4) {
-    failure = std::to_string(image->numcomps) + " components";
-    return std::nullopt;
+  if (image.numcomps < 1 || image.numcomps > 4) {
+    failure = std::to_string(image.numcomps) + " components";
+    return nullptr;
   }
-  if (!opj_decode(codec.get(), stream.get(), image.get()) ||
-      !opj_end_decompress(codec.get(), stream.get())) {
+  opened->width = width;
+  opened->height = height;
+  return opened;
+}
+
+} // namespace
+
+std::optional<IconSize> jpeg2000Size(std::span<const std::uint8_t> data) {
+  std::string failure;
+  const auto opened = openJPEG2000(data, failure);
+  if (!opened)
+    return std::nullopt;
+  return IconSize{int(opened->width), int(opened->height)};
+}
+
+std::optional<IconPicture> decodeJPEG2000(std::span<const std::uint8_t> data,
+                                          std::string& failure) {
+  const auto opened = openJPEG2000(data, failure);
+  if (!opened)
+    return std::nullopt;
+  opj_codec_t* codec = opened->codec.get();
+  opj_stream_t* stream = opened->stream.get();
+  const auto& image = opened->image;
+  const std::uint64_t width = opened->width, height = opened->height;
+  if (!opj_decode(codec, stream, image.get()) || !opj_end_decompress(codec, stream)) {
     failure = "undecodable data";
     return std::nullopt;
   }

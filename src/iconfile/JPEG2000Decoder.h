@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iconfile/IconElement.h"
 #include "iconfile/IconPicture.h"
 
 #include <cstdint>
@@ -14,4 +15,7 @@
 inline constexpr std::uint64_t kMaxJPEG2000Pixels = std::uint64_t(2048) * 2048;
 
 bool isJPEG2000Data(std::span<const std::uint8_t> data);
+// The size the data's header declares, read without decoding a sample; none when the data is
+// no JPEG 2000 or declares what decodeJPEG2000 refuses.
+std::optional<IconSize> jpeg2000Size(std::span<const std::uint8_t> data);
 std::optional<IconPicture> decodeJPEG2000(std::span<const std::uint8_t> data, std::string& failure);

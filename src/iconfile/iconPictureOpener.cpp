@@ -4,6 +4,7 @@
 #include "codec/ImageCodec.h"
 #include "iconfile/ByteReader.h"
 #include "iconfile/IconIO.h"
+#include "iconfile/JPEG2000Decoder.h"
 #include "iconfile/iconReader.h"
 #include "picture/DKPicture.h"
 
@@ -16,8 +17,8 @@
 namespace {
 
 // What an element's stored data says of its picture before it is decoded: the size and the
-// resolution decoding will give. None when only decoding tells (JPEG 2000 data, data that is
-// not what it claims, an .icns type of no known size).
+// resolution decoding will give. None when only decoding tells (data that is not what it
+// claims, an .icns type of no known size).
 struct Declared {
   DKPixelSize size;
   gfx::ImageResolution dpi;
@@ -33,6 +34,9 @@ std::optional<Declared> declaredPNG(std::span<const std::uint8_t> data) {
 std::optional<Declared> declaredPicture(const IconElement& element) {
   if (element.pngData) {
     std::optional<Declared> declared = declaredPNG(*element.pngData);
+    if (!declared)
+      if (const std::optional<IconSize> size = jpeg2000Size(*element.pngData))
+        declared = Declared{{size->width, size->height}, {}}; // decoded at 72 dpi
     if (declared && element.dpi)
       declared->dpi = {double(*element.dpi), double(*element.dpi)};
     return declared;
