@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // What reading one icon file may cost: how many entries it may hold and how many pixels its
 // elements may decode to, all together. A full .icns holds about 1.8 million pixels in a
@@ -19,6 +20,12 @@ public:
   // The pixels the element's stored data declares (a PNG's or a JPEG 2000 header, a bitmap's
   // header, the run-length type's size); 0 when the data does not say before it is decoded.
   static std::uint64_t declaredPixels(const IconElement& element);
+  // The width and height behind declaredPixels; none when the data does not say.
+  struct Extent {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+  };
+  static std::optional<Extent> declaredExtent(const IconElement& element);
 
   // Takes `pixels` from what is left; false, taking nothing and marking the budget exceeded,
   // when they do not fit.

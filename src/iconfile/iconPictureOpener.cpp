@@ -2,66 +2,40 @@
 
 #include "base/diag.h"
 #include "codec/ImageCodec.h"
-#include "iconfile/ByteReader.h"
-#include "iconfile/IconIO.h"
-#include "iconfile/JPEG2000Decoder.h"
+#include "iconfile/IconDecodeBudget.h"
 #include "iconfile/iconReader.h"
 #include "picture/DKPicture.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <mutex>
 #include <optional>
 
 namespace {
 
-// What an element's stored data says of its picture before it is decoded: the size and the
-// resolution decoding will give. None when only decoding tells (data that is not what it
-// claims, an .icns type of no known size).
+// What an element's stored data says of its picture before it is decoded: the size (as the
+// decoding budget measures it) and the resolution decoding will give. None when only decoding
+// tells (data that is not what it claims, an .icns type of no known size).
 struct Declared {
   DKPixelSize size;
   gfx::ImageResolution dpi;
 };
 
-std::optional<Declared> declaredPNG(std::span<const std::uint8_t> data) {
-  const Result<gfx::ImageHeader> header = gfx::readPNGHeader(data);
-  if (!header)
-    return std::nullopt;
-  return Declared{{header->width, header->height}, header->dpi};
-}
-
 std::optional<Declared> declaredPicture(const IconElement& element) {
-  if (element.pngData) {
-    std::optional<Declared> declared = declaredPNG(*element.pngData);
-    if (!declared)
-      if (const std::optional<IconSize> size = jpeg2000Size(*element.pngData))
-        declared = Declared{{size->width, size->height}, {}}; // decoded at 72 dpi
-    if (declared && element.dpi)
-      declared->dpi = {double(*element.dpi), double(*element.dpi)};
-    return declared;
-  }
-  if (element.ICNSRLE) {
-    std::optional<IconSize> size = element.size;
-    if (!size)
-      size = IconIO::knownICNSTypeSize(element.identifierText());
-    if (!size || size->width < 1)
-      return std::nullopt;
-    return Declared{{size->width, size->width}, {}};
-  }
-  if (element.ICO32BMP) {
-    if (std::optional<Declared> png = declaredPNG(*element.ICO32BMP))
-      return png;
-    const std::uint64_t pixels = IconDecodeBudget::declaredPixels(element);
-    ByteReader in(*element.ICO32BMP);
-    in.skip(4);
-    const auto width = in.readI32LE();
-    if (!pixels || !width)
-      return std::nullopt;
-    const int side = int(std::min<std::int64_t>(std::abs(std::int64_t(*width)), INT_MAX));
-    return Declared{{side, int(pixels / std::uint64_t(side))}, {}};
-  }
-  return std::nullopt;
+  const auto extent = IconDecodeBudget::declaredExtent(element);
+  const auto fits = [](std::uint64_t side) {
+    return side >= 1 && side <= std::uint64_t(gfx::Bitmap::kMaxSide);
+  };
+  if (!extent || !fits(extent->width) || !fits(extent->height))
+    return std::nullopt;
+  Declared declared{{int(extent->width), int(extent->height)}, {}};
+  // PNG data carries its resolution in its header; an .icns element may stamp its own.
+  const std::optional<Bytes>& data = element.pngData ? element.pngData : element.ICO32BMP;
+  if (data)
+    if (const Result<gfx::ImageHeader> header = gfx::readPNGHeader(*data))
+      declared.dpi = header->dpi;
+  if (element.pngData && element.dpi)
+    declared.dpi = {double(*element.dpi), double(*element.dpi)};
+  return declared;
 }
 
 // The reader shared by the representations of one picture, which decode its elements on
