@@ -398,10 +398,29 @@ constexpr std::size_t kMaxSpareCopies = 3;
 
 } // namespace
 
-Graphics::PixelCopy::~PixelCopy() {
-  if (mSurface.get() && cairo_surface_get_reference_count(mSurface.get()) == 1 &&
-      tSpareCopies.size() < kMaxSpareCopies)
+void Graphics::PixelCopy::release() noexcept {
+  if (mSurface.get() && cairo_surface_get_reference_count(mSurface.get()) == 1) {
+    // The oldest spare goes first: copies of a size no longer drawn must not keep out those
+    // of the size drawn now.
+    if (tSpareCopies.size() >= kMaxSpareCopies)
+      tSpareCopies.erase(tSpareCopies.begin());
     tSpareCopies.push_back(std::move(mSurface));
+  }
+  mSurface = CairoSurface();
+}
+
+Graphics::PixelCopy& Graphics::PixelCopy::operator=(PixelCopy&& other) noexcept {
+  if (this != &other) {
+    release();
+    mSurface = std::move(other.mSurface);
+    mWidth = other.mWidth;
+    mHeight = other.mHeight;
+  }
+  return *this;
+}
+
+Graphics::PixelCopy::~PixelCopy() {
+  release();
 }
 
 Result<Graphics::PixelCopy> Graphics::copyPixels() const {
@@ -441,9 +460,16 @@ Result<Graphics::PixelCopy> Graphics::copyPixels() const {
   unsigned char* to = cairo_image_surface_get_data(surface->get());
   const auto fromStride = std::size_t(cairo_image_surface_get_stride(mSurface.get()));
   const auto toStride = std::size_t(cairo_image_surface_get_stride(surface->get()));
-  for (int y = 0; y < mHeight; ++y)
-    std::memcpy(to + std::size_t(y) * toStride, from + std::size_t(y) * fromStride,
-                std::size_t(mWidth) * 4);
+  // Only the clip's part within the window: nothing else can be painted while they hold.
+  const DeviceRegion part = deviceClipRegion();
+  const int left = std::clamp(part.x, 0, mWidth);
+  const int right = std::clamp(part.x + part.width, left, mWidth);
+  const int top = std::clamp(part.y, 0, mHeight);
+  const int bottom = std::clamp(part.y + part.height, top, mHeight);
+  for (int y = top; y < bottom; ++y)
+    std::memcpy(to + std::size_t(y) * toStride + std::size_t(left) * 4,
+                from + std::size_t(y) * fromStride + std::size_t(left) * 4,
+                std::size_t(right - left) * 4);
   cairo_surface_mark_dirty(surface->get());
   copy.mSurface = std::move(*surface);
   return copy;

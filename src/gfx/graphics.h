@@ -120,13 +120,16 @@ public:
 
   // The same copy kept in the drawing library's own format, for drawing back into this
   // context: drawCopy(copyPixels()) paints what drawImage(snapshot()) paints, without
-  // converting every pixel twice.
+  // converting every pixel twice. Only the pixels inside the clip (and the painting window)
+  // in force are copied, the rest of the copy is undefined: draw it back under that clip or
+  // a narrower one.
   class PixelCopy {
   public:
     PixelCopy() = default;
     PixelCopy(PixelCopy&&) noexcept = default;
-    PixelCopy& operator=(PixelCopy&&) noexcept = default;
-    // The memory goes back to this thread's few spare copies for the next copyPixels.
+    PixelCopy& operator=(PixelCopy&& other) noexcept;
+    // The memory goes back to this thread's few spare copies for the next copyPixels (also
+    // when the copy is replaced by another).
     ~PixelCopy();
 
     int width() const { return mWidth; }
@@ -134,12 +137,24 @@ public:
 
   private:
     friend class Graphics;
+    void release() noexcept;
     CairoSurface mSurface;
     int mWidth = 0;
     int mHeight = 0;
   };
   Result<PixelCopy> copyPixels() const;
   void drawCopy(const PixelCopy& copy, const Rect& r);
+
+  // --- Painting window, for drawing a part of a picture again. While one is set, painting
+  // changes only the pixels of `window` (columns and rows from the bitmap's top-left corner),
+  // and copies hold only those; the window is no part of the clip, so what a drawing takes
+  // from the clip (a gradient spans the clip's box) comes out as without it. A shadow is cast
+  // by the window's part of what casts it.
+  struct PixelWindow {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  void setPaintWindow(std::optional<PixelWindow> window) { mWindow = window; }
+  const std::optional<PixelWindow>& paintWindow() const { return mWindow; }
 
   // For text layout: glyph outlines go into the current path here, then clip() or fillPath()
   // paints them so that alpha, blend mode, shadow and masks apply. Callers leave cairo's
@@ -174,6 +189,8 @@ private:
   void paint(Prepare&& prepare, bool keepPath);
   void composite(const CairoPattern& content, const State& s);
   void paintSource(double alpha, cairo_operator_t op, const CairoSurface& mask);
+  void paintSourceInWindow(double alpha, cairo_operator_t op, const CairoSurface& mask);
+  void clipToWindow() const;
   void compositePlusDarker(const CairoSurface& image, const DeviceRegion& region, const State& s);
   DeviceRegion deviceClipRegion() const;
   Result<CairoSurface> renderToDevice(const CairoPattern& pattern, const DeviceRegion& region);
@@ -189,6 +206,7 @@ private:
   std::vector<State> mStates;
   std::vector<std::size_t> mGroupDepths; // mStates.size() inside each open group
   bool mFailureReported = false;
+  std::optional<PixelWindow> mWindow;
 };
 
 } // namespace gfx

@@ -5,6 +5,7 @@
 
 #include "gfx/ShadowImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,7 +30,29 @@ bool isBounded(cairo_operator_t op) {
 
 } // namespace
 
+void Graphics::clipToWindow() const {
+  if (!mWindow)
+    return;
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr(), &ctm);
+  cairo_identity_matrix(cr());
+  cairo_rectangle(cr(), mWindow->x, mWindow->y, mWindow->width, mWindow->height);
+  cairo_clip(cr());
+  cairo_set_matrix(cr(), &ctm);
+}
+
 void Graphics::paintSource(double alpha, cairo_operator_t op, const CairoSurface& mask) {
+  if (!mWindow) {
+    paintSourceInWindow(alpha, op, mask);
+    return;
+  }
+  cairo_save(cr());
+  clipToWindow();
+  paintSourceInWindow(alpha, op, mask);
+  cairo_restore(cr());
+}
+
+void Graphics::paintSourceInWindow(double alpha, cairo_operator_t op, const CairoSurface& mask) {
   cairo_set_operator(cr(), op);
   if (!mask.get()) {
     cairo_paint_with_alpha(cr(), alpha);
@@ -45,6 +68,7 @@ void Graphics::paintSource(double alpha, cairo_operator_t op, const CairoSurface
     cairo_pop_group_to_source(cr());
     cairo_save(cr());
     cairo_reset_clip(cr());
+    clipToWindow();
     cairo_identity_matrix(cr());
     cairo_mask_surface(cr(), mask.get(), 0, 0);
     cairo_restore(cr());
@@ -120,6 +144,12 @@ Graphics::DeviceRegion Graphics::deviceClipRegion() const {
   double x1, y1, x2, y2;
   cairo_clip_extents(cr(), &x1, &y1, &x2, &y2);
   cairo_set_matrix(cr(), &ctm);
+  if (mWindow) {
+    x1 = std::max(x1, double(mWindow->x));
+    y1 = std::max(y1, double(mWindow->y));
+    x2 = std::min(x2, double(mWindow->x + mWindow->width));
+    y2 = std::min(y2, double(mWindow->y + mWindow->height));
+  }
   DeviceRegion r;
   r.x = int(std::floor(x1));
   r.y = int(std::floor(y1));

@@ -59,10 +59,20 @@ std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
   return std::move(made.value());
 }
 
+// Device pixels of the graphics' painting window only, when it has one.
+void clipToPaintWindow(const gfx::Graphics& g) {
+  if (const auto& window = g.paintWindow()) {
+    cairo_t* cr = g.cairoContext();
+    cairo_rectangle(cr, window->x, window->y, window->width, window->height);
+    cairo_clip(cr);
+  }
+}
+
 void paintPixels(gfx::Graphics& g, const gfx::CairoSurface& pixels, cairo_operator_t op) {
   cairo_t* cr = g.cairoContext();
   cairo_save(cr);
   cairo_identity_matrix(cr);
+  clipToPaintWindow(g);
   cairo_set_operator(cr, op);
   cairo_set_source_surface(cr, pixels.get(), 0, 0);
   cairo_paint(cr);
@@ -84,21 +94,71 @@ QImage imageOf(const gfx::Graphics& g, qreal ratio) {
   return image;
 }
 
-// A layer whose picture can be shifted: it covers what lies below and hands no clip up. Its
-// drawn extent with a margin for the shadow must lie inside the picture, so that nothing
-// shifted into view was cut off when it was drawn.
-bool canShift(IRTargetLayer& layer, const IRRect& area, int width, int height) {
+// Where a layer that can be dragged draws, in device pixels of the picture, from its content
+// rectangle `r`: with room for antialiasing and a shadow, and for any rotation about its centre.
+std::optional<QRect> drawnExtent(const IRRect& r, const IRTargetLayer& layer, const IRRect& area) {
+  if (r.isZero() || !(r.width > 0) || !(r.height > 0))
+    return std::nullopt;
+  double halfWidth = r.width / 2, halfHeight = r.height / 2;
+  if (layer.rotation() != 0)
+    halfWidth = halfHeight = std::hypot(halfWidth, halfHeight);
+  const double margin = 0.06 * std::min(area.width, area.height) + 2;
+  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+  const double left = std::floor(cx - halfWidth - margin),
+               top = std::floor(cy - halfHeight - margin);
+  const double right = std::ceil(cx + halfWidth + margin),
+               bottom = std::ceil(cy + halfHeight + margin);
+  if (!(right - left < 1e6 && bottom - top < 1e6 && std::abs(left) < 1e6 && std::abs(top) < 1e6))
+    return std::nullopt;
+  return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+// The box of a picture's pixels that are not transparent, in its own pixels.
+QRect opaqueBounds(const gfx::CairoSurface& pixels) {
+  cairo_surface_t* surface = pixels.get();
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; data && y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+    int first = 0;
+    while (first < width && row[first] == 0)
+      ++first;
+    if (first == width)
+      continue;
+    int last = width - 1;
+    while (row[last] == 0)
+      --last;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  return right < 0 ? QRect() : QRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+// Where the picture of a layer that can be shifted is kept (device pixels of the picture, may
+// reach beyond it): the layer covers what lies below and hands no clip up, and the kept
+// picture holds all it draws, so that whatever a move brings into view was drawn. None for a
+// layer that draws far beyond the icon, whose kept picture would cost too much memory.
+std::optional<QRect> shiftableExtent(IRTargetLayer& layer, const IRRect& area,
+                                     const QSize& picture) {
   const auto kind = layer.kind();
-  if (!coversOnly(layer) || layer.hidden() ||
+  if (!coversOnly(layer) || layer.hidden() || layer.rotation() != 0 ||
       (kind != IRKeys::layerType::text && kind != IRKeys::layerType::userImage &&
        kind != IRKeys::layerType::applicationPatch))
-    return false;
-  const IRRect r = IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height);
-  if (r.isZero() || layer.rotation() != 0)
-    return false;
-  const double margin = 0.06 * std::min(area.width, area.height);
-  return r.x - margin >= 0 && r.y - margin >= 0 && r.x + r.width + margin <= width &&
-         r.y + r.height + margin <= height;
+    return std::nullopt;
+  const auto extent = drawnExtent(
+      IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer, area);
+  if (!extent || extent->width() > gfx::Bitmap::kMaxSide ||
+      extent->height() > gfx::Bitmap::kMaxSide ||
+      double(extent->width()) * extent->height() >
+          4.0 * std::max(double(picture.width()) * picture.height(), area.width * area.height))
+    return std::nullopt;
+  return extent;
 }
 
 std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
@@ -106,6 +166,76 @@ std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
   if (options.patchBudget)
     copy->patchBudget = std::make_shared<IRRenderingOptions::PatchBudget>(*options.patchBudget);
   return copy;
+}
+
+// `image`, the graphics' last picture, with the part `changed` converted again.
+QImage updated(QImage image, const gfx::Graphics& g, const QRect& changed) {
+  const QRect part = changed.intersected(image.rect());
+  if (part.isEmpty())
+    return image;
+  cairo_surface_t* surface = cairo_get_target(g.cairoContext());
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (!data)
+    return {};
+  const QImage piece =
+      QImage(data + std::size_t(part.y()) * stride + std::size_t(part.x()) * 4, part.width(),
+             part.height(), stride, QImage::Format_ARGB32_Premultiplied)
+          .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  uchar* bits = image.bits(); // a copy of its own when the picture is still shown somewhere
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(bits + std::size_t(part.y() + y) * image.bytesPerLine() + std::size_t(part.x()) * 4,
+                piece.constScanLine(y), std::size_t(part.width()) * 4);
+  return image;
+}
+
+// A moved layer's own picture, drawn where the layer stood at the first frame of the move.
+struct keptLayer {
+  gfx::CairoSurface pixels;
+  QPoint origin; // where its top-left pixel lies in the picture
+  double centerX = 0, centerY = 0;
+  IRRect textRect; // where a text layer was measured then
+  QRect bounds;    // its pixels that are not transparent, in the picture
+};
+
+// The moved layer drawn alone over `extent` (device pixels of the picture).
+std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
+                                   const IRRenderingOptions& below, const IRRect& area,
+                                   QRect extent) {
+  IRTargetLayer& layer = *layers[k];
+  // A text layer is measured as it draws; its place from the last rendering may be old, so it
+  // is drawn again where it measures if it left the extent foreseen.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto alone = gfx::Graphics::create(extent.width(), extent.height());
+    if (!alone)
+      return std::nullopt;
+    auto own = copyOf(below);
+    own->flushRunVariables(); // the clip from below is applied when it is laid down
+    own->iconArea = {area.x - extent.x(), area.y - extent.y(), area.width, area.height};
+    drawLayers(*alone, *own, layers, k, k + 1);
+    IRRect textRect;
+    if (layer.kind() == IRKeys::layerType::text) {
+      textRect = static_cast<const IRTextLayer&>(layer).calcRect;
+      textRect.x += extent.x();
+      textRect.y += extent.y();
+      static_cast<IRTextLayer&>(layer).calcRect = textRect;
+      const auto measured = drawnExtent(textRect, layer, area);
+      if (!measured)
+        return std::nullopt;
+      if (!extent.contains(*measured)) {
+        extent = *measured;
+        continue;
+      }
+    }
+    auto picture = copyOfPixels(*alone);
+    if (!picture)
+      return std::nullopt;
+    const QRect bounds = opaqueBounds(*picture).translated(extent.topLeft());
+    return keptLayer{std::move(*picture), extent.topLeft(), layer.centerX(),
+                     layer.centerY(),     textRect,         bounds};
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -133,15 +263,18 @@ struct editorRendering::cache {
   size_t liveFrom = 0;
   std::shared_ptr<IRRenderingOptions> aboveOptions;
   // The moved layer's own picture, drawn where the layer stood at the first frame.
-  struct movingLayer {
-    gfx::CairoSurface pixels;
-    double centerX = 0, centerY = 0;
-    IRRect textRect; // where a text layer was measured then
-  };
-  std::optional<movingLayer> moving;
+  std::optional<keptLayer> moving;
   bool shifted = false;
   std::optional<gfx::Graphics> frame; // reused between frames
+  // Whether a frame may be drawn only where the dragged layer was or is, over the last frame:
+  // nothing drawn each frame above it looks at pixels around its own (a shadow).
+  bool partialFrames = false;
+  std::optional<QRect> lastExtent; // where the dragged layer drew in the last frame
+  QRect redrawn;                   // the part of the last frame drawn again, empty for all
+  double lastCenterX = 0, lastCenterY = 0;
 
+  // The last picture handed out; a frame drawn again in part converts only that part into it.
+  QImage image;
   QRectF pictureRect;                               // the picture's part of the canvas, in points
   std::map<const IRTargetLayer*, QRectF> textRects; // canvas points, from the last rendering
 };
@@ -165,6 +298,7 @@ void editorRendering::endGesture() {
   mCache->aboveOptions.reset();
   mCache->moving.reset();
   mCache->belowOptions.reset();
+  mCache->lastExtent.reset();
 }
 
 bool editorRendering::inGesture() const {
@@ -173,6 +307,10 @@ bool editorRendering::inGesture() const {
 
 bool editorRendering::lastFrameShifted() const {
   return mCache->shifted;
+}
+
+QRect editorRendering::lastRedrawnPart() const {
+  return mCache->redrawn;
 }
 
 QRectF editorRendering::lastPictureRect() const {
@@ -193,7 +331,9 @@ bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions
   cairo_t* cr = g.cairoContext();
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, c.moving->pixels.get(), std::round(dx), std::round(dy));
+  clipToPaintWindow(g);
+  cairo_set_source_surface(cr, c.moving->pixels.get(), c.moving->origin.x() + std::round(dx),
+                           c.moving->origin.y() + std::round(dy));
   cairo_paint(cr);
   cairo_restore(cr);
   g.restoreState();
@@ -206,9 +346,67 @@ bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions
   return true;
 }
 
+std::optional<QRect> editorRendering::shiftedExtent(const cache& c, const IRTargetLayer& layer,
+                                                    const IRRect& area) {
+  if (!c.moving)
+    return std::nullopt;
+  const double dx = (layer.centerX() - c.moving->centerX) * area.width;
+  const double dy = (layer.centerY() - c.moving->centerY) * area.height;
+  if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
+    return std::nullopt;
+  return c.moving->bounds.translated(int(std::round(dx)), int(std::round(dy)));
+}
+
+std::optional<QRect> editorRendering::extentBeforeDrawing(const cache& c, IRTargetLayer& layer,
+                                                          const IRRect& area) {
+  if (const auto shifted = shiftedExtent(c, layer, area))
+    return shifted;
+  if (layer.kind() != IRKeys::layerType::text)
+    return drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height),
+                       layer, area);
+  // A text layer is measured while it draws: where it was last, moved with its centre.
+  IRRect r = static_cast<const IRTextLayer&>(layer).calcRect;
+  r.x += (layer.centerX() - c.lastCenterX) * area.width;
+  r.y += (layer.centerY() - c.lastCenterY) * area.height;
+  return drawnExtent(r, layer, area);
+}
+
+std::optional<QRect> editorRendering::extentAfterDrawing(const cache& c, IRTargetLayer& layer,
+                                                         const IRRect& area) {
+  if (c.shifted)
+    return shiftedExtent(c, layer, area);
+  return drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer,
+                     area);
+}
+
+void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
+                                const std::optional<QRect>& within) {
+  if (within)
+    g.setPaintWindow(
+        gfx::Graphics::PixelWindow{within->x(), within->y(), within->width(), within->height()});
+  paintPixels(g, *c.below, CAIRO_OPERATOR_SOURCE);
+  auto frameOptions = copyOf(*c.belowOptions);
+  frameOptions->CGContext = &g;
+  c.shifted = drawShifted(c, g, *frameOptions, *layers[k], c.area);
+  if (!c.shifted)
+    drawLayers(g, *frameOptions, layers, k, k + 1);
+  if (c.above) {
+    paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
+    auto liveOptions = copyOf(*c.aboveOptions);
+    drawLayers(g, *liveOptions, layers, c.liveFrom, layers.size());
+  } else {
+    drawLayers(g, *frameOptions, layers, k + 1, layers.size());
+  }
+  g.setPaintWindow(std::nullopt);
+}
+
 QImage editorRendering::render(const IRDocument& document, const QRectF& iconArea,
                                const QRectF& visible, qreal ratio, bool fast) {
   cache& c = *mCache;
+  QImage previous = std::move(c.image);
+  c.image = QImage();
+  std::optional<QRect> changed; // the part of the picture drawn again, when not all of it
+  c.redrawn = QRect();
   const auto target = document.currentTarget();
   const QRectF shown = visible.intersected(iconArea);
   const int width = int(std::ceil(shown.width() * ratio - 1e-6));
@@ -257,6 +455,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
                       c.index == k && c.pixels == pixels && c.area == area && c.fast == fast;
     if (!keep) {
       c.valid = false;
+      c.lastExtent.reset();
       g.clearRect(whole);
       drawLayers(g, *options, layers, 0, k);
       c.below = copyOfPixels(g);
@@ -282,22 +481,13 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
           return {};
       }
       c.moving.reset();
-      if (c.moveOnly && !c.belowOptions->contentMask() &&
-          canShift(*layers[k], area, width, height)) {
-        auto alone = gfx::Graphics::create(width, height);
-        if (!alone)
-          return {};
-        auto own = copyOf(*c.belowOptions);
-        own->flushRunVariables(); // the clip from below is applied when it is laid down
-        drawLayers(*alone, *own, layers, k, k + 1);
-        if (auto picture = copyOfPixels(*alone)) {
-          IRRect textRect;
-          if (layers[k]->kind() == IRKeys::layerType::text)
-            textRect = static_cast<const IRTextLayer&>(*layers[k]).calcRect;
-          c.moving = cache::movingLayer{std::move(*picture), layers[k]->centerX(),
-                                        layers[k]->centerY(), textRect};
-        }
-      }
+      if (c.moveOnly && !c.belowOptions->contentMask())
+        if (auto extent = shiftableExtent(*layers[k], area, pixels))
+          c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
+      c.partialFrames = true;
+      for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)
+        if (!layers[i]->hidden() && !fast && layers[i]->shadow() != IRKeys::layerShadowType::none)
+          c.partialFrames = false;
       c.valid = true;
       c.target = target.get();
       c.layerCount = layers.size();
@@ -306,19 +496,25 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       c.area = area;
       c.fast = fast;
     }
-    paintPixels(g, *c.below, CAIRO_OPERATOR_SOURCE);
-    auto frameOptions = copyOf(*c.belowOptions);
-    frameOptions->CGContext = &g;
-    c.shifted = drawShifted(c, g, *frameOptions, *layers[k], area);
-    if (!c.shifted)
-      drawLayers(g, *frameOptions, layers, k, k + 1);
-    if (c.above) {
-      paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
-      auto liveOptions = copyOf(*c.aboveOptions);
-      drawLayers(g, *liveOptions, layers, c.liveFrom, layers.size());
+    IRTargetLayer& layer = *layers[k];
+    // Only what changed is drawn again: where the layer was in the last frame and where it is
+    // now, the rest of the last frame staying as it is.
+    const QRect picture(0, 0, width, height);
+    std::optional<QRect> dirty;
+    if (keep && c.partialFrames && c.lastExtent)
+      if (const auto now = extentBeforeDrawing(c, layer, area))
+        if (const QRect part = c.lastExtent->united(*now).intersected(picture); part != picture)
+          dirty = part;
+    drawFrame(c, g, layers, k, dirty);
+    c.lastExtent = extentAfterDrawing(c, layer, area);
+    if (dirty && (!c.lastExtent || !dirty->contains(c.lastExtent->intersected(picture)))) {
+      drawFrame(c, g, layers, k, std::nullopt); // it drew beyond what was expected
+      c.lastExtent = extentAfterDrawing(c, layer, area);
     } else {
-      drawLayers(g, *frameOptions, layers, k + 1, layers.size());
+      changed = dirty;
     }
+    c.lastCenterX = layer.centerX();
+    c.lastCenterY = layer.centerY();
   }
 
   c.textRects.clear();
@@ -331,9 +527,14 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
                                               r.width / ratio, r.height / ratio);
     }
 
+  c.redrawn = changed.value_or(QRect());
   if (!g.isValid())
     return {};
-  return imageOf(g, ratio);
+  if (changed && previous.size() == pixels && previous.devicePixelRatio() == ratio)
+    c.image = updated(std::move(previous), g, *changed);
+  else
+    c.image = imageOf(g, ratio);
+  return c.image;
 }
 
 QRectF editorRendering::layerRect(IRTargetLayer& layer, const QRectF& iconArea) const {

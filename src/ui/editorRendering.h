@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/IRKeys.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 class IRDocument;
 class IRRenderingOptions;
@@ -21,11 +24,12 @@ class IRTargetLayer;
 // While the user drags one layer, everything but that layer stays as it was: the layers below
 // it are drawn once per gesture and kept, and so are the layers above it when they simply
 // cover what lies below (normal blending, not clipped). Each frame then draws the dragged layer
-// alone between the two. While a layer that simply covers is only moved, its own picture
-// (shadow included) is drawn once too and laid down shifted by whole device pixels; a clip
-// handed up from below is applied to the shifted picture, so only a shadow crossing that clip's
-// edge can differ from a full rendering while the drag lasts. The picture after the gesture is
-// a full rendering again.
+// alone between the two, and only where the layer was in the last frame or is now, over the
+// last frame, unless a layer drawn each frame casts a shadow (which gathers from around it). While
+// a layer that simply covers is only moved, its own picture (shadow included) is drawn once too and
+// laid down shifted by whole device pixels; a clip handed up from below is applied to the shifted
+// picture, so only a shadow crossing that clip's edge can differ from a full rendering while the
+// drag lasts. The picture after the gesture is a full rendering again.
 class editorRendering {
 public:
   editorRendering();
@@ -53,6 +57,9 @@ public:
   QRectF lastPictureRect() const;
   // Whether the last rendering laid down a moved layer's kept picture.
   bool lastFrameShifted() const;
+  // The part of the picture (device pixels) the last rendering drew again over the picture
+  // before it, where the dragged layer was and is; empty when it drew the whole picture.
+  QRect lastRedrawnPart() const;
 
 private:
   struct cache;
@@ -60,5 +67,16 @@ private:
   // there is none or the shift is not a whole number of device pixels.
   static bool drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions& options,
                           IRTargetLayer& layer, const IRRect& area);
+  // Where the dragged layer draws in the frame (device pixels of the picture): foreseen
+  // before it is drawn, and as drawn.
+  static std::optional<QRect> shiftedExtent(const cache& c, const IRTargetLayer& layer,
+                                            const IRRect& area);
+  static std::optional<QRect> extentBeforeDrawing(const cache& c, IRTargetLayer& layer,
+                                                  const IRRect& area);
+  static std::optional<QRect> extentAfterDrawing(const cache& c, IRTargetLayer& layer,
+                                                 const IRRect& area);
+  // A frame of the gesture from the kept pictures, only `within` when given.
+  static void drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
+                        const std::optional<QRect>& within);
   std::unique_ptr<cache> mCache;
 };

@@ -87,6 +87,7 @@ void iconEditorCanvas::invalidate() {
 void iconEditorCanvas::ensurePicture() {
   if (mValid || !drawIcon)
     return;
+  mPicture = QImage(); // the rendering may then update its last picture in place
   mPicture = drawIcon(mRendering, iconArea(), QRectF(rect()), devicePixelRatioF());
   mPictureRect = mRendering.lastPictureRect();
   mValid = true;

@@ -4,8 +4,11 @@
 
 #include "PixelProbe.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using gfx::Graphics;
@@ -240,6 +243,65 @@ TEST(DeviceSpace, ClipBoundingBoxIsInUserSpace) {
   EXPECT_DOUBLE_EQ(box.y, 2);
   EXPECT_DOUBLE_EQ(box.width, 3);
   EXPECT_DOUBLE_EQ(box.height, 4);
+}
+
+// Drawing again inside a painting window gives the window's pixels of the whole drawing and
+// leaves the rest as it was, with what depends on the clip's box (a gradient spanning it), on
+// pixel copies and on a group's shadow (inside the window) drawn as without the window. Only
+// antialiased clip edges may come out a few levels apart, as the drawing library rasterises a
+// clip path crossed by the window's edges on its own.
+TEST(PaintWindow, RedrawsOnlyTheWindowAsTheWholeDrawingWould) {
+  const auto scene = [](Graphics& g) {
+    g.clearRect({0, 0, 48, 32});
+    g.saveState();
+    g.beginPath();
+    g.addEllipseInRect({3, 2, 40, 26});
+    g.clip();
+    const gfx::Rect box = g.clipBoundingBox();
+    g.drawLinearGradient(rgba(250, 20, 90, 200), rgba(10, 200, 60, 120), {box.x, box.y},
+                         {box.maxX(), box.maxY()});
+    g.restoreState();
+    g.saveState();
+    // The shadow falls inside the window: what lies outside it casts none.
+    g.setShadow({1, -1}, 1, rgba(0, 0, 0, 160));
+    g.setAlpha(0.7);
+    g.beginTransparencyGroup({0, 0, 48, 32});
+    g.fillRect({20, 16, 8, 5}, rgba(30, 60, 240));
+    g.endTransparencyGroup();
+    g.restoreState();
+    auto below = g.copyPixels();
+    ASSERT_TRUE(below);
+    g.clearRect({0, 0, 48, 32});
+    g.fillRect({8, 6, 30, 18}, rgba(240, 200, 20, 205));
+    g.setBlendMode(gfx::BlendMode::Color);
+    g.drawCopy(*below, {0, 0, 48, 32});
+    g.setBlendMode(gfx::BlendMode::Normal);
+  };
+  Graphics whole = makeGraphics(48, 32);
+  scene(whole);
+  Graphics part = makeGraphics(48, 32);
+  part.fillRect({0, 0, 48, 32}, rgba(9, 9, 9));
+  const Graphics::PixelWindow window{14, 5, 20, 15}; // columns and rows from the top-left
+  part.setPaintWindow(window);
+  scene(part);
+  part.setPaintWindow(std::nullopt);
+  const gfx::Bitmap a = pixelsOf(whole), b = pixelsOf(part);
+  int worst = 0;
+  for (int row = 0; row < 32; ++row)
+    for (int x = 0; x < 48; ++x) {
+      const gfx::Rgba8 got = b.pixel(x, row);
+      if (x < window.x || x >= window.x + window.width || row < window.y ||
+          row >= window.y + window.height) {
+        ASSERT_TRUE(got.r == 9 && got.g == 9 && got.b == 9 && got.a == 255)
+            << "pixel " << x << ", row " << row << " outside the window changed";
+        continue;
+      }
+      const gfx::Rgba8 expected = a.pixel(x, row);
+      for (const auto& [p, q] : {std::pair{got.r, expected.r}, std::pair{got.g, expected.g},
+                                 std::pair{got.b, expected.b}, std::pair{got.a, expected.a}})
+        worst = std::max(worst, std::abs(int(p) - int(q)));
+    }
+  EXPECT_LE(worst, 8);
 }
 
 } // namespace

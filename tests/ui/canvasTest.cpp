@@ -572,6 +572,42 @@ private slots:
     }
   }
 
+  // A picture layer as large as the icon, of which the canvas shows only a part, is still
+  // moved by shifting its kept picture: what the move brings into view was kept too.
+  void aPictureLargerThanTheViewIsShiftedWhole() {
+    IRDocument document;
+    document.newFile();
+    auto pixels = gfx::Bitmap::create(16, 16);
+    QVERIFY(pixels);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        pixels->setPixel(x, y, gfx::Rgba8{uchar(x * 16), uchar(y * 16), uchar((x + y) * 8), 255});
+    auto logo = std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
+    logo->setNSImage(DKPicture::initWithCGImageRef(*pixels));
+    document.imageStore.set("sharedLogo", logo);
+    const auto target = document.currentTarget();
+    target->applyStyle(IRTargetStyle(
+        Dictionary::make(
+            {{"ID", "picture"},
+             {"layers", DictionaryArray{IRKeys::sharedLogo(), IRKeys::sharedLabel()}}}),
+        false));
+    const auto picture = target->layer(0);
+    const QRectF area(0, 0, 256, 256), visible(40, 60, 150, 120);
+    editorRendering full, drag;
+    drag.render(document, area, visible, 2, true);
+    const QRectF start = drag.layerRect(*picture, area);
+    QVERIFY(start.width() > 200);
+    drag.beginGesture(picture, true);
+    for (const QPointF by : {QPointF(0, 0), QPointF(-30, 12), QPointF(25.5, -40)}) {
+      editorRendering::setLayerRect(*picture, start.translated(by), area);
+      const QImage frame = drag.render(document, area, visible, 2, true);
+      QVERIFY(drag.lastFrameShifted());
+      const int difference =
+          largestDifference(frame, full.render(document, area, visible, 2, true));
+      QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
+    }
+  }
+
   void aDragFrameShowsWhatAFullRenderingShows() {
     QFETCH(bool, topClipped);
     QFETCH(qreal, ratio);
@@ -595,6 +631,10 @@ private slots:
       editorRendering::setLayerRect(*label, start.translated(9 * step, 5 * step), area);
       const QImage frame = drag.render(document, area, visible, ratio, false);
       QCOMPARE(drag.lastFrameShifted(), moveOnly);
+      // After the first frame only the label's old and new places are drawn again.
+      const QRect redrawn = drag.lastRedrawnPart();
+      QCOMPARE(redrawn.isEmpty(), step == 1);
+      QVERIFY(redrawn.width() * redrawn.height() < frame.width() * frame.height() / 2);
       const QImage reference = full.render(document, area, visible, ratio, false);
       const int difference = largestDifference(frame, reference);
       QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
