@@ -315,6 +315,17 @@ void Graphics::drawImage(const Bitmap& image, const Rect& r) {
   drawSurface(surface->get(), image.width(), image.height(), r);
 }
 
+void Graphics::drawImage(const CairoSurface& image, const Rect& r) {
+  if (!image.get() || cairo_surface_get_type(image.get()) != CAIRO_SURFACE_TYPE_IMAGE ||
+      r.isEmpty())
+    return;
+  const int width = cairo_image_surface_get_width(image.get());
+  const int height = cairo_image_surface_get_height(image.get());
+  if (width <= 0 || height <= 0)
+    return;
+  drawSurface(image.get(), width, height, r);
+}
+
 void Graphics::drawCopy(const PixelCopy& copy, const Rect& r) {
   if (!copy.mSurface.get() || copy.mWidth <= 0 || copy.mHeight <= 0 || r.isEmpty())
     return;

@@ -101,6 +101,9 @@ public:
   // mode and shadow do not apply.
   void clearRect(const Rect& r);
   void drawImage(const Bitmap& image, const Rect& r);
+  // An image already in the drawing library's format (premultiplied ARGB32); paints what
+  // drawImage paints for a bitmap of the same pixels.
+  void drawImage(const CairoSurface& image, const Rect& r);
   // Two-colour gradients over the whole clip, start colour at location 0, extended at both
   // ends.
   void drawLinearGradient(const RGBAColor& startColor, const RGBAColor& endColor, Point start,

@@ -506,9 +506,27 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
     rep = bestRep(pixelWidth, pixelHeight);
   if (!rep)
     return;
+  const auto paint = [&](const auto& image, const gfx::Rect& where) {
+    graphics.saveState();
+    if (fraction != 1.0)
+      graphics.setAlpha(graphics.alpha() * fraction);
+    if (scalingMode != 0)
+      graphics.setInterpolationQuality(gfx::InterpolationQuality(scalingMode));
+    if (source)
+      graphics.clipToRect(contextRect);
+    graphics.drawImage(image, where);
+    graphics.restoreState();
+  };
   std::optional<gfx::Bitmap> rendered;
   const gfx::Bitmap* pixels = rep->pixels();
-  if (!pixels) { // a vector: rasterised at the destination's own pixel size
+  if (!pixels && !source) {
+    // A whole vector, rasterised at the destination's own pixel size straight in the drawing
+    // library's format (no enlargement applies at its own size).
+    if (Result<gfx::CairoSurface> surface = rep->renderForDrawing(pixelWidth, pixelHeight))
+      paint(*surface, full);
+    return;
+  }
+  if (!pixels) { // a part of a vector: rasterised at the destination's own pixel size
     Result<gfx::Bitmap> r = rep->render(pixelWidth, pixelHeight);
     if (!r)
       return;
@@ -549,13 +567,5 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
   if (smooth)
     pixels = &*smooth;
 
-  graphics.saveState();
-  if (fraction != 1.0)
-    graphics.setAlpha(graphics.alpha() * fraction);
-  if (scalingMode != 0)
-    graphics.setInterpolationQuality(gfx::InterpolationQuality(scalingMode));
-  if (source)
-    graphics.clipToRect(contextRect);
-  graphics.drawImage(*pixels, target);
-  graphics.restoreState();
+  paint(*pixels, target);
 }

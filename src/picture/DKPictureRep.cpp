@@ -160,6 +160,18 @@ Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
       return *mSvg->lastRender;
   }
 
+  Result<gfx::CairoSurface> surface = rasterise(width, height);
+  if (!surface)
+    return surface.error();
+  Result<gfx::Bitmap> pixels = gfx::Bitmap::fromCairoSurface(surface->get());
+  if (pixels) {
+    std::lock_guard lock(mSvg->mutex);
+    mSvg->lastRender = *pixels;
+  }
+  return pixels;
+}
+
+Result<gfx::CairoSurface> DKPictureRep::rasterise(int width, int height) const {
   Result<gfx::CairoSurface> surface =
       gfx::createImageSurface(CAIRO_FORMAT_ARGB32, width, height, "DKPictureRep.render");
   if (!surface)
@@ -181,10 +193,38 @@ Result<gfx::Bitmap> DKPictureRep::render(int width, int height) const {
   if (!rendered || !cr->ok())
     return Error{ErrorCode::Corrupt, "DKPictureRep.render"};
   cairo_surface_flush(surface->get());
-  Result<gfx::Bitmap> pixels = gfx::Bitmap::fromCairoSurface(surface->get());
-  if (pixels) {
-    std::lock_guard lock(mSvg->mutex);
-    mSvg->lastRender = *pixels;
+  return surface;
+}
+
+namespace {
+
+// This thread's last rasterisation of a vector for drawing. Kept per thread: a surface painted
+// from on two threads at once is not safe in the drawing library, and each thread redraws its
+// own pictures (the editor its canvas, a build's renderer its sizes).
+struct LastRaster {
+  std::weak_ptr<const void> document;
+  int width = 0, height = 0;
+  gfx::CairoSurface surface;
+};
+thread_local LastRaster tLastRaster;
+
+} // namespace
+
+Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height) const {
+  if (!mSvg) {
+    Result<gfx::Bitmap> pixels = render(width, height);
+    if (!pixels)
+      return pixels.error();
+    return pixels->toCairoSurface();
   }
-  return pixels;
+  LastRaster& last = tLastRaster;
+  if (last.surface.get() && !last.document.owner_before(std::weak_ptr<const void>(mSvg)) &&
+      !std::weak_ptr<const void>(mSvg).owner_before(last.document) && !last.document.expired() &&
+      last.width == width && last.height == height)
+    return last.surface;
+  Result<gfx::CairoSurface> surface = rasterise(width, height);
+  if (!surface)
+    return surface;
+  last = LastRaster{std::weak_ptr<const void>(mSvg), width, height, *surface};
+  return surface;
 }

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "codec/ImageCodec.h"
 #include "gfx/Bitmap.h"
+#include "gfx/CairoHandle.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,8 +52,12 @@ public:
   // matches, otherwise scaled (bitmaps, with the given interpolation) or rasterised (SVG,
   // stretched to fill).
   Result<gfx::Bitmap> render(int width, int height) const;
+  // The same in the drawing library's format, to be drawn (never changed) on this thread: a
+  // vector is rasterised straight into it, and this thread's last rasterisation is reused.
+  Result<gfx::CairoSurface> renderForDrawing(int width, int height) const;
 
 private:
+  Result<gfx::CairoSurface> rasterise(int width, int height) const; // an SVG document's
   struct SvgDocument;
   struct Deferred;
 

@@ -79,8 +79,8 @@ void paintPixels(gfx::Graphics& g, const gfx::CairoSurface& pixels, cairo_operat
   cairo_restore(cr);
 }
 
-// The graphics' pixels as a QImage of its own. cairo's ARGB32 is Qt's ARGB32_Premultiplied;
-// the editor's images are RGBA8888_Premultiplied like every core picture the editor shows.
+// The graphics' pixels as a QImage of its own: cairo's ARGB32 is Qt's ARGB32_Premultiplied, the
+// format Qt paints fastest, so this is a copy without conversion.
 QImage imageOf(const gfx::Graphics& g, qreal ratio) {
   cairo_surface_t* surface = cairo_get_target(g.cairoContext());
   cairo_surface_flush(surface);
@@ -89,7 +89,7 @@ QImage imageOf(const gfx::Graphics& g, qreal ratio) {
     return {};
   QImage image = QImage(data, g.width(), g.height(), cairo_image_surface_get_stride(surface),
                         QImage::Format_ARGB32_Premultiplied)
-                     .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+                     .copy();
   image.setDevicePixelRatio(ratio);
   return image;
 }
@@ -168,7 +168,7 @@ std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
   return copy;
 }
 
-// `image`, the graphics' last picture, with the part `changed` converted again.
+// `image`, the graphics' last picture, with the part `changed` copied again.
 QImage updated(QImage image, const gfx::Graphics& g, const QRect& changed) {
   const QRect part = changed.intersected(image.rect());
   if (part.isEmpty())
@@ -176,17 +176,14 @@ QImage updated(QImage image, const gfx::Graphics& g, const QRect& changed) {
   cairo_surface_t* surface = cairo_get_target(g.cairoContext());
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  if (!data)
+  const auto stride = std::size_t(cairo_image_surface_get_stride(surface));
+  if (!data || image.format() != QImage::Format_ARGB32_Premultiplied)
     return {};
-  const QImage piece =
-      QImage(data + std::size_t(part.y()) * stride + std::size_t(part.x()) * 4, part.width(),
-             part.height(), stride, QImage::Format_ARGB32_Premultiplied)
-          .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
   uchar* bits = image.bits(); // a copy of its own when the picture is still shown somewhere
-  for (int y = 0; y < part.height(); ++y)
-    std::memcpy(bits + std::size_t(part.y() + y) * image.bytesPerLine() + std::size_t(part.x()) * 4,
-                piece.constScanLine(y), std::size_t(part.width()) * 4);
+  for (int y = part.top(); y <= part.bottom(); ++y)
+    std::memcpy(
+        bits + std::size_t(y) * std::size_t(image.bytesPerLine()) + std::size_t(part.x()) * 4,
+        data + std::size_t(y) * stride + std::size_t(part.x()) * 4, std::size_t(part.width()) * 4);
   return image;
 }
 
@@ -269,6 +266,7 @@ struct editorRendering::cache {
   // Whether a frame may be drawn only where the dragged layer was or is, over the last frame:
   // nothing drawn each frame above it looks at pixels around its own (a shadow).
   bool partialFrames = false;
+  bool redrawAlone = false; // the dragged layer's kept picture is made again when it no longer fits
   std::optional<QRect> lastExtent; // where the dragged layer drew in the last frame
   QRect redrawn;                   // the part of the last frame drawn again, empty for all
   double lastCenterX = 0, lastCenterY = 0;
@@ -481,13 +479,22 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
           return {};
       }
       c.moving.reset();
-      if (c.moveOnly && !c.belowOptions->contentMask())
+      c.partialFrames = true;
+      bool liveAbove = false; // layers drawn each frame over the dragged one
+      for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)
+        if (!layers[i]->hidden()) {
+          liveAbove = true;
+          if (!fast && layers[i]->shadow() != IRKeys::layerShadowType::none)
+            c.partialFrames = false;
+        }
+      // A text layer's placement is its centre alone (its size is its font's), so any
+      // gesture on it only moves it. A layer resized under layers drawn each frame is drawn
+      // alone each frame too, so that only its pixels' box is drawn again, not its margins.
+      const bool moves = c.moveOnly || layers[k]->kind() == IRKeys::layerType::text;
+      c.redrawAlone = !c.belowOptions->contentMask() && liveAbove && c.partialFrames;
+      if ((moves || c.redrawAlone) && !c.belowOptions->contentMask())
         if (auto extent = shiftableExtent(*layers[k], area, pixels))
           c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
-      c.partialFrames = true;
-      for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)
-        if (!layers[i]->hidden() && !fast && layers[i]->shadow() != IRKeys::layerShadowType::none)
-          c.partialFrames = false;
       c.valid = true;
       c.target = target.get();
       c.layerCount = layers.size();
@@ -497,6 +504,13 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       c.fast = fast;
     }
     IRTargetLayer& layer = *layers[k];
+    // A layer whose kept picture no longer fits (resized, or moved by part of a pixel) is
+    // drawn alone again where it is now, and that picture is laid down unshifted.
+    if (keep && c.redrawAlone && c.moving && !shiftedExtent(c, layer, area)) {
+      c.moving.reset();
+      if (auto extent = shiftableExtent(layer, area, pixels))
+        c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
+    }
     // Only what changed is drawn again: where the layer was in the last frame and where it is
     // now, the rest of the last frame staying as it is.
     const QRect picture(0, 0, width, height);

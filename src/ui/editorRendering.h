@@ -24,12 +24,14 @@ class IRTargetLayer;
 // While the user drags one layer, everything but that layer stays as it was: the layers below
 // it are drawn once per gesture and kept, and so are the layers above it when they simply
 // cover what lies below (normal blending, not clipped). Each frame then draws the dragged layer
-// alone between the two, and only where the layer was in the last frame or is now, over the
-// last frame, unless a layer drawn each frame casts a shadow (which gathers from around it). While
-// a layer that simply covers is only moved, its own picture (shadow included) is drawn once too and
-// laid down shifted by whole device pixels; a clip handed up from below is applied to the shifted
-// picture, so only a shadow crossing that clip's edge can differ from a full rendering while the
-// drag lasts. The picture after the gesture is a full rendering again.
+// between the two and the layers above that do more, and only where the layer was in the last
+// frame or is now, over the last frame, unless a layer drawn each frame casts a shadow (which
+// gathers from around it). A layer that simply covers has its own picture (shadow included)
+// drawn alone and kept: a move by whole device pixels lays it down shifted, and when it no
+// longer fits (a move by part of a pixel, a resize under layers drawn each frame) it is drawn
+// alone again; its box of pixels is what the frame draws again. A clip handed up from below is
+// applied to the kept picture, so only a shadow crossing that clip's edge can differ from a
+// full rendering while the drag lasts. The picture after the gesture is a full rendering again.
 class editorRendering {
 public:
   editorRendering();
@@ -42,7 +44,7 @@ public:
                 qreal ratio, bool fast);
 
   // The gesture: from now on `layer` alone changes, until endGesture; `moveOnly` says that
-  // only its position does.
+  // only its position does (always so for a text layer, whose size is its font's).
   void beginGesture(const std::shared_ptr<IRTargetLayer>& layer, bool moveOnly = false);
   void endGesture();
   bool inGesture() const;
@@ -55,7 +57,7 @@ public:
 
   // The picture's part of the canvas (points) of the last rendering.
   QRectF lastPictureRect() const;
-  // Whether the last rendering laid down a moved layer's kept picture.
+  // Whether the last rendering laid down the dragged layer's own kept picture.
   bool lastFrameShifted() const;
   // The part of the picture (device pixels) the last rendering drew again over the picture
   // before it, where the dragged layer was and is; empty when it drew the whole picture.

@@ -69,6 +69,19 @@ int largestDifference(const QImage& a, const QImage& b) {
   return worst;
 }
 
+// A 16 x 16 picture whose pixels all differ, for the logo.
+std::shared_ptr<IRImageContainer> patternedLogo() {
+  auto pixels = gfx::Bitmap::create(16, 16);
+  if (!pixels)
+    return nullptr;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      pixels->setPixel(x, y, gfx::Rgba8{uchar(x * 16), uchar(y * 16), uchar((x + y) * 8), 255});
+  auto logo = std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
+  logo->setNSImage(DKPicture::initWithCGImageRef(*pixels));
+  return logo;
+}
+
 void makeHeavy(IRTargetDescription& target, bool clippedTop) {
   target.applyStyle(IRTargetStyle(
       Dictionary::make({{"ID", "heavy"}, {"layers", heavyTargetLayers(clippedTop)}}), false));
@@ -532,17 +545,19 @@ private slots:
   void aDragFrameShowsWhatAFullRenderingShows_data() {
     QTest::addColumn<bool>("topClipped");
     QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("picture"); // the logo resized, else the label moved
     QTest::addColumn<bool>("moveOnly");
-    QTest::newRow("layers above kept apart") << false << qreal(1) << false;
-    QTest::newRow("a clipped layer above, drawn each frame") << true << qreal(1) << false;
-    QTest::newRow("double density") << false << qreal(2) << false;
+    QTest::newRow("layers above kept apart") << false << qreal(1) << false << false;
+    QTest::newRow("a clipped layer above, drawn each frame") << true << qreal(1) << false << false;
+    QTest::newRow("a picture resized, drawn each frame") << false << qreal(2) << true << false;
+    QTest::newRow("a picture resized under a clipped layer") << true << qreal(1) << true << false;
     // The label lies inside the circle whose outline the layers above it are clipped to.
-    QTest::newRow("moved under a clip from below") << true << qreal(2) << true;
+    QTest::newRow("moved under a clip from below") << true << qreal(2) << false << true;
   }
 
   // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
   // the full rendering within one level per channel, the label's measured place follows, and
-  // a move by part of a device pixel is drawn afresh.
+  // a move by part of a device pixel is drawn afresh (no layer above is drawn each frame).
   void aMovedLayerIsShiftedAsAFullRenderingPlacesIt() {
     IRDocument document;
     document.newFile();
@@ -577,14 +592,7 @@ private slots:
   void aPictureLargerThanTheViewIsShiftedWhole() {
     IRDocument document;
     document.newFile();
-    auto pixels = gfx::Bitmap::create(16, 16);
-    QVERIFY(pixels);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
-        pixels->setPixel(x, y, gfx::Rgba8{uchar(x * 16), uchar(y * 16), uchar((x + y) * 8), 255});
-    auto logo = std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
-    logo->setNSImage(DKPicture::initWithCGImageRef(*pixels));
-    document.imageStore.set("sharedLogo", logo);
+    document.imageStore.set("sharedLogo", patternedLogo());
     const auto target = document.currentTarget();
     target->applyStyle(IRTargetStyle(
         Dictionary::make(
@@ -611,27 +619,42 @@ private slots:
   void aDragFrameShowsWhatAFullRenderingShows() {
     QFETCH(bool, topClipped);
     QFETCH(qreal, ratio);
+    QFETCH(bool, picture);
     QFETCH(bool, moveOnly);
     IRDocument document;
     document.newFile();
+    document.imageStore.set("sharedLogo", patternedLogo());
     makeHeavy(*document.currentTarget(), topClipped);
     const QRectF area(10, 20, 256, 256), visible(0, 0, 300, 300);
     editorRendering full, drag;
     full.render(document, area, visible, ratio, false);
-    std::shared_ptr<IRTargetLayer> label;
+    const auto wanted = picture ? IRKeys::layerType::userImage : IRKeys::layerType::text;
+    std::shared_ptr<IRTargetLayer> dragged;
     for (const auto& layer : document.currentTarget()->allLayers())
-      if (layer->kind() == IRKeys::layerType::text && !label)
-        label = layer;
-    QVERIFY(label);
+      if (layer->kind() == wanted && !dragged)
+        dragged = layer;
+    QVERIFY(dragged);
     drag.render(document, area, visible, ratio, false);
-    const QRectF start = drag.layerRect(*label, area);
+    QRectF start = drag.layerRect(*dragged, area);
     QVERIFY(!start.isEmpty());
-    drag.beginGesture(label, moveOnly);
+    if (picture) { // half its size, so that its places leave most of the picture as it was
+      editorRendering::setLayerRect(*dragged,
+                                    start.adjusted(start.width() / 4, start.height() / 4,
+                                                   -start.width() / 4, -start.height() / 4),
+                                    area);
+      start = drag.layerRect(*dragged, area);
+    }
+    drag.beginGesture(dragged, moveOnly);
     for (int step = 1; step <= 3; ++step) {
-      editorRendering::setLayerRect(*label, start.translated(9 * step, 5 * step), area);
+      editorRendering::setLayerRect(*dragged,
+                                    picture ? start.adjusted(0, 0, -9 * step, -9 * step)
+                                            : start.translated(9 * step, 5 * step),
+                                    area);
       const QImage frame = drag.render(document, area, visible, ratio, false);
-      QCOMPARE(drag.lastFrameShifted(), moveOnly);
-      // After the first frame only the label's old and new places are drawn again.
+      // A text layer is only ever moved: its kept picture is shifted. A resized picture is
+      // drawn alone again under a layer drawn each frame, else straight into the frame.
+      QCOMPARE(drag.lastFrameShifted(), !picture || topClipped);
+      // After the first frame only the layer's old and new places are drawn again.
       const QRect redrawn = drag.lastRedrawnPart();
       QCOMPARE(redrawn.isEmpty(), step == 1);
       QVERIFY(redrawn.width() * redrawn.height() < frame.width() * frame.height() / 2);

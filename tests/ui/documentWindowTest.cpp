@@ -562,11 +562,13 @@ private slots:
       const bool drawsFast = allowed && ratio != 1.0;
       window->setOptimizeForSpeed(true);
       QCOMPARE(window->optimizeForSpeed(), drawsFast);
+      // The canvas keeps its picture in the format Qt paints fastest.
+      const auto shown = [&] { return canvas->currentPicture().convertToFormat(full.format()); };
       canvas->repaint();
-      QVERIFY(canvas->currentPicture() == (drawsFast ? fast : full));
+      QVERIFY(shown() == (drawsFast ? fast : full));
       window->setOptimizeForSpeed(false);
       canvas->repaint();
-      QVERIFY(canvas->currentPicture() == full);
+      QVERIFY(shown() == full);
     }
   }
 };
