@@ -26,11 +26,12 @@ std::unique_ptr<IRDocument> exampleDocument() {
   return document;
 }
 
-// The target of render_bench's heavy case: three shadows, two clipped layers.
+// The target of render_bench's heavy case (three shadows, two clipped layers) in the example
+// document, whose logo the logo layer shows: the logo is the layer dragged.
 std::unique_ptr<IRDocument> heavyDocument() {
-  auto document = std::make_unique<IRDocument>();
-  document->newFile();
-  document->currentTarget()->dictionaryValue()->set("layers", heavyTargetLayers());
+  auto document = exampleDocument();
+  if (document)
+    document->currentTarget()->dictionaryValue()->set("layers", heavyTargetLayers());
   return document;
 }
 
