@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -71,9 +72,10 @@ void dragFrame(benchmark::State& state, bool heavy, gesture kind, bool fast = fa
   int step = 0;
   for (auto _ : state) {
     const double d = (step++ % 20) - 10;
-    const QRectF next = kind == gesture::resize
-                            ? start.adjusted(0, 0, d, d * start.height() / start.width())
-                            : start.translated(d, d / 2);
+    const QRectF next =
+        kind == gesture::resize
+            ? start.adjusted(0, 0, d, d * start.height() / start.width())
+            : start.translated(d, std::floor(d / 2)); // whole points, as the pointer moves
     editorRendering::setLayerRect(*layer, next, area);
     benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, fast));
   }
