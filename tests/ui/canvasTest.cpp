@@ -547,12 +547,19 @@ private slots:
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("picture"); // the logo resized, else the label moved
     QTest::addColumn<bool>("moveOnly");
-    QTest::newRow("layers above kept apart") << false << qreal(1) << false << false;
-    QTest::newRow("a clipped layer above, drawn each frame") << true << qreal(1) << false << false;
-    QTest::newRow("a picture resized, drawn each frame") << false << qreal(2) << true << false;
-    QTest::newRow("a picture resized under a clipped layer") << true << qreal(1) << true << false;
+    QTest::addColumn<double>("rotation");
+    QTest::newRow("layers above kept apart") << false << qreal(1) << false << false << 0.0;
+    QTest::newRow("a clipped layer above, drawn each frame")
+        << true << qreal(1) << false << false << 0.0;
+    QTest::newRow("a picture resized, drawn each frame")
+        << false << qreal(2) << true << false << 0.0;
+    QTest::newRow("a picture resized under a clipped layer")
+        << true << qreal(1) << true << false << 0.0;
+    // A turned layer reaches beyond its rectangle's sides; its picture is not kept.
+    QTest::newRow("a turned picture resized under a clipped layer")
+        << true << qreal(1) << true << false << 35.0;
     // The label lies inside the circle whose outline the layers above it are clipped to.
-    QTest::newRow("moved under a clip from below") << true << qreal(2) << false << true;
+    QTest::newRow("moved under a clip from below") << true << qreal(2) << false << true << 0.0;
   }
 
   // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
@@ -621,6 +628,7 @@ private slots:
     QFETCH(qreal, ratio);
     QFETCH(bool, picture);
     QFETCH(bool, moveOnly);
+    QFETCH(double, rotation);
     IRDocument document;
     document.newFile();
     document.imageStore.set("sharedLogo", patternedLogo());
@@ -634,6 +642,7 @@ private slots:
       if (layer->kind() == wanted && !dragged)
         dragged = layer;
     QVERIFY(dragged);
+    dragged->setRotation(rotation);
     drag.render(document, area, visible, ratio, false);
     QRectF start = drag.layerRect(*dragged, area);
     QVERIFY(!start.isEmpty());
@@ -653,14 +662,18 @@ private slots:
       const QImage frame = drag.render(document, area, visible, ratio, false);
       // A text layer is only ever moved: its kept picture is shifted. A resized picture is
       // drawn alone again under a layer drawn each frame, else straight into the frame.
-      QCOMPARE(drag.lastFrameShifted(), !picture || topClipped);
+      QCOMPARE(drag.lastFrameShifted(), !picture || (topClipped && rotation == 0));
       // After the first frame only the layer's old and new places are drawn again.
       const QRect redrawn = drag.lastRedrawnPart();
       QCOMPARE(redrawn.isEmpty(), step == 1);
-      QVERIFY(redrawn.width() * redrawn.height() < frame.width() * frame.height() / 2);
+      QVERIFY(redrawn.width() * redrawn.height() <
+              frame.width() * frame.height() / (rotation == 0 ? 2 : 1));
       const QImage reference = full.render(document, area, visible, ratio, false);
+      // A turned picture's clipped edges are rasterised a little differently when only a
+      // part is drawn again (a few levels on a few pixels).
       const int difference = largestDifference(frame, reference);
-      QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
+      QVERIFY2(difference >= 0 && difference <= (rotation == 0 ? 1 : 4),
+               qPrintable(QString::number(difference)));
     }
     drag.endGesture();
     QCOMPARE(drag.render(document, area, visible, ratio, false),
