@@ -168,7 +168,8 @@ std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
   return copy;
 }
 
-// `image`, the graphics' last picture, with the part `changed` copied again.
+// `image`, the graphics' last picture (ARGB32 premultiplied), with the part `changed` copied
+// again.
 QImage updated(QImage image, const gfx::Graphics& g, const QRect& changed) {
   const QRect part = changed.intersected(image.rect());
   if (part.isEmpty())
@@ -177,7 +178,7 @@ QImage updated(QImage image, const gfx::Graphics& g, const QRect& changed) {
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const auto stride = std::size_t(cairo_image_surface_get_stride(surface));
-  if (!data || image.format() != QImage::Format_ARGB32_Premultiplied)
+  if (!data)
     return {};
   uchar* bits = image.bits(); // a copy of its own when the picture is still shown somewhere
   for (int y = part.top(); y <= part.bottom(); ++y)
@@ -544,7 +545,8 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   c.redrawn = changed.value_or(QRect());
   if (!g.isValid())
     return {};
-  if (changed && previous.size() == pixels && previous.devicePixelRatio() == ratio)
+  if (changed && previous.size() == pixels && previous.devicePixelRatio() == ratio &&
+      previous.format() == QImage::Format_ARGB32_Premultiplied)
     c.image = updated(std::move(previous), g, *changed);
   else
     c.image = imageOf(g, ratio);
