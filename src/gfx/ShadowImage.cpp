@@ -1,5 +1,7 @@
 #include "gfx/ShadowImage.h"
 
+#include "gfx/OccupiedBox.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,30 +15,6 @@ namespace {
 // Below this sigma the kernel is a single tap.
 constexpr double kMinSigma = 0.05;
 
-// The part of a plane that is not zero: columns x0..x1 and rows y0..y1, inclusive.
-struct Occupied {
-  int x0, y0, x1, y1;
-};
-
-std::optional<Occupied> occupiedPart(const std::vector<float>& plane, int width, int height) {
-  Occupied r{width, height, -1, -1};
-  for (int y = 0; y < height; ++y) {
-    const float* row = plane.data() + std::size_t(y) * std::size_t(width);
-    int first = 0;
-    while (first < width && row[first] == 0.0f)
-      ++first;
-    if (first == width)
-      continue;
-    int last = width - 1;
-    while (row[last] == 0.0f)
-      --last;
-    r = {std::min(r.x0, first), std::min(r.y0, y), std::max(r.x1, last), y};
-  }
-  if (r.x1 < 0)
-    return std::nullopt;
-  return r;
-}
-
 // out[i] += k * in[i] for n values: the one inner loop of both passes, written so that the
 // compiler can use vector instructions (the buffers never overlap).
 void addWeighted(float* __restrict out, const float* __restrict in, float k, std::size_t n) {
@@ -49,7 +27,7 @@ void addWeighted(float* __restrict out, const float* __restrict in, float k, std
 // add zeros, so they are left out, which changes no bit of the result.
 
 // Horizontal pass: each occupied row, padded with zeros, convolved on its own.
-void blurRows(std::vector<float>& plane, int width, const Occupied& part,
+void blurRows(std::vector<float>& plane, int width, const OccupiedBox& part,
               const std::vector<float>& kernel, int radius) {
   const int outFrom = std::max(0, part.x0 - radius);
   const int outTo = std::min(width - 1, part.x1 + radius);
@@ -70,7 +48,7 @@ void blurRows(std::vector<float>& plane, int width, const Occupied& part,
 }
 
 // Vertical pass: whole rows are weighted and summed, which walks memory in order.
-void blurColumns(std::vector<float>& plane, int width, int height, const Occupied& part,
+void blurColumns(std::vector<float>& plane, int width, int height, const OccupiedBox& part,
                  const std::vector<float>& kernel, int radius) {
   const int x0 = std::max(0, part.x0 - radius), x1 = std::min(width - 1, part.x1 + radius);
   const int y0 = std::max(0, part.y0 - radius), y1 = std::min(height - 1, part.y1 + radius);
@@ -116,7 +94,8 @@ int shadowMargin(double blur) {
 void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sigma) {
   if (!(sigma >= kMinSigma) || width <= 0 || height <= 0)
     return;
-  const std::optional<Occupied> part = occupiedPart(plane, width, height);
+  const std::optional<OccupiedBox> part =
+      occupiedBox(plane.data(), width, height, std::size_t(width));
   if (!part)
     return; // nothing to blur
   const int radius = int(std::ceil(3 * sigma));

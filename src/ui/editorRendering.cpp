@@ -1,5 +1,6 @@
 #include "ui/editorRendering.h"
 
+#include "gfx/OccupiedBox.h"
 #include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
@@ -117,27 +118,13 @@ std::optional<QRect> drawnExtent(const IRRect& r, const IRTargetLayer& layer, co
 QRect opaqueBounds(const gfx::CairoSurface& pixels) {
   cairo_surface_t* surface = pixels.get();
   cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  int left = width, right = -1, top = height, bottom = -1;
-  for (int y = 0; data && y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
-    int first = 0;
-    while (first < width && row[first] == 0)
-      ++first;
-    if (first == width)
-      continue;
-    int last = width - 1;
-    while (row[last] == 0)
-      --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    top = std::min(top, y);
-    bottom = y;
-  }
-  return right < 0 ? QRect() : QRect(left, top, right - left + 1, bottom - top + 1);
+  const auto* words = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  if (!words)
+    return {};
+  const auto box = gfx::occupiedBox(words, cairo_image_surface_get_width(surface),
+                                    cairo_image_surface_get_height(surface),
+                                    std::size_t(cairo_image_surface_get_stride(surface)) / 4);
+  return box ? QRect(QPoint(box->x0, box->y0), QPoint(box->x1, box->y1)) : QRect();
 }
 
 // Where the picture of a layer that can be shifted is kept (device pixels of the picture, may
