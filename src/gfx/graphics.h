@@ -157,7 +157,6 @@ public:
     int x = 0, y = 0, width = 0, height = 0;
   };
   void setPaintWindow(std::optional<PixelWindow> window) { mWindow = window; }
-  const std::optional<PixelWindow>& paintWindow() const { return mWindow; }
 
   // For text layout: glyph outlines go into the current path here, then clip() or fillPath()
   // paints them so that alpha, blend mode, shadow and masks apply. Callers leave cairo's

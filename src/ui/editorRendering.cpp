@@ -60,24 +60,18 @@ std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
   return std::move(made.value());
 }
 
-// Device pixels of the graphics' painting window only, when it has one.
-void clipToPaintWindow(const gfx::Graphics& g) {
-  if (const auto& window = g.paintWindow()) {
-    cairo_t* cr = g.cairoContext();
-    cairo_rectangle(cr, window->x, window->y, window->width, window->height);
-    cairo_clip(cr);
-  }
-}
-
-void paintPixels(gfx::Graphics& g, const gfx::CairoSurface& pixels, cairo_operator_t op) {
-  cairo_t* cr = g.cairoContext();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  clipToPaintWindow(g);
-  cairo_set_operator(cr, op);
-  cairo_set_source_surface(cr, pixels.get(), 0, 0);
-  cairo_paint(cr);
-  cairo_restore(cr);
+// Lays `pixels` down with their top-left pixel at `at` (device pixels from the top-left), with
+// the blend mode given and whatever else the graphics' state holds (a clip, the painting
+// window): Copy replaces what lies under them, Normal lays them over it.
+void paintPixels(gfx::Graphics& g, const gfx::CairoSurface& pixels, gfx::BlendMode mode,
+                 QPoint at = {}) {
+  const int width = cairo_image_surface_get_width(pixels.get());
+  const int height = cairo_image_surface_get_height(pixels.get());
+  g.saveState();
+  g.setBlendMode(mode);
+  g.drawImage(pixels, {double(at.x()), double(g.height() - at.y() - height), double(width),
+                       double(height)});
+  g.restoreState();
 }
 
 // The graphics' pixels as a QImage of its own: cairo's ARGB32 is Qt's ARGB32_Premultiplied, the
@@ -314,14 +308,8 @@ bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions
   g.saveState();
   options.CGContext = &g;
   options.applyMaskToContext();
-  cairo_t* cr = g.cairoContext();
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  clipToPaintWindow(g);
-  cairo_set_source_surface(cr, c.moving->pixels.get(), c.moving->origin.x() + std::round(dx),
-                           c.moving->origin.y() + std::round(dy));
-  cairo_paint(cr);
-  cairo_restore(cr);
+  paintPixels(g, c.moving->pixels, gfx::BlendMode::Normal,
+              c.moving->origin + QPoint(int(std::round(dx)), int(std::round(dy))));
   g.restoreState();
   if (layer.kind() == IRKeys::layerType::text) {
     IRRect moved = c.moving->textRect;
@@ -370,14 +358,14 @@ void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& l
   if (within)
     g.setPaintWindow(
         gfx::Graphics::PixelWindow{within->x(), within->y(), within->width(), within->height()});
-  paintPixels(g, *c.below, CAIRO_OPERATOR_SOURCE);
+  paintPixels(g, *c.below, gfx::BlendMode::Copy);
   auto frameOptions = copyOf(*c.belowOptions);
   frameOptions->CGContext = &g;
   c.shifted = drawShifted(c, g, *frameOptions, *layers[k], c.area);
   if (!c.shifted)
     drawLayers(g, *frameOptions, layers, k, k + 1);
   if (c.above) {
-    paintPixels(g, *c.above, CAIRO_OPERATOR_OVER);
+    paintPixels(g, *c.above, gfx::BlendMode::Normal);
     auto liveOptions = copyOf(*c.aboveOptions);
     drawLayers(g, *liveOptions, layers, c.liveFrom, layers.size());
   } else {
