@@ -196,20 +196,6 @@ Result<gfx::CairoSurface> DKPictureRep::rasterise(int width, int height) const {
   return surface;
 }
 
-namespace {
-
-// This thread's last rasterisation of a vector for drawing. Kept per thread: a surface painted
-// from on two threads at once is not safe in the drawing library, and each thread redraws its
-// own pictures (the editor its canvas, a build's renderer its sizes).
-struct LastRaster {
-  std::weak_ptr<const void> document;
-  int width = 0, height = 0;
-  gfx::CairoSurface surface;
-};
-thread_local LastRaster tLastRaster;
-
-} // namespace
-
 Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height) const {
   if (!mSvg) {
     Result<gfx::Bitmap> pixels = render(width, height);
@@ -217,14 +203,20 @@ Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height) 
       return pixels.error();
     return pixels->toCairoSurface();
   }
-  LastRaster& last = tLastRaster;
-  if (last.surface.get() && !last.document.owner_before(std::weak_ptr<const void>(mSvg)) &&
-      !std::weak_ptr<const void>(mSvg).owner_before(last.document) && !last.document.expired() &&
-      last.width == width && last.height == height)
+  // This thread's last rasterisation. Kept per thread: a surface painted from on two threads at
+  // once is not safe in the drawing library, and each thread redraws its own pictures (the
+  // editor its canvas, a build's renderer its sizes).
+  struct LastRaster {
+    std::weak_ptr<SvgDocument> document;
+    int width = 0, height = 0;
+    gfx::CairoSurface surface;
+  };
+  thread_local LastRaster last;
+  if (last.surface.get() && last.document.lock() == mSvg && last.width == width &&
+      last.height == height)
     return last.surface;
   Result<gfx::CairoSurface> surface = rasterise(width, height);
-  if (!surface)
-    return surface;
-  last = LastRaster{std::weak_ptr<const void>(mSvg), width, height, *surface};
+  if (surface)
+    last = LastRaster{mSvg, width, height, *surface};
   return surface;
 }
