@@ -36,8 +36,7 @@ bool coversOnly(const IRTargetLayer& layer) {
   return layer.hidden() || (layer.blending() == 0 && !layer.clippedToPrevious());
 }
 
-// The graphics' pixels as a surface of their own (kept layers), and painted back device pixel
-// for device pixel: SOURCE replaces everything, OVER lays the kept pixels over what is there.
+// The graphics' pixels as a surface of their own (the kept layers, laid down by paintPixels).
 std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
   cairo_surface_t* from = cairo_get_target(g.cairoContext());
   cairo_surface_flush(from);
@@ -178,6 +177,17 @@ struct keptLayer {
   QRect bounds;    // its pixels that are not transparent, in the picture
 };
 
+// How far (device pixels) the layer has moved from where its kept picture was drawn; none
+// unless a whole number of pixels each way, which the picture can be laid down shifted by.
+std::optional<QPoint> wholeShift(const keptLayer& kept, const IRTargetLayer& layer,
+                                 const IRRect& area) {
+  const double dx = (layer.centerX() - kept.centerX) * area.width;
+  const double dy = (layer.centerY() - kept.centerY) * area.height;
+  if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
+    return std::nullopt;
+  return QPoint(int(std::round(dx)), int(std::round(dy)));
+}
+
 // The moved layer drawn alone over `extent` (device pixels of the picture).
 std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
                                    const IRRenderingOptions& below, const IRRect& area,
@@ -299,22 +309,18 @@ QRectF editorRendering::lastPictureRect() const {
 
 bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions& options,
                                   IRTargetLayer& layer, const IRRect& area) {
-  if (!c.moving)
-    return false;
-  const double dx = (layer.centerX() - c.moving->centerX) * area.width;
-  const double dy = (layer.centerY() - c.moving->centerY) * area.height;
-  if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
-    return false; // not a whole number of device pixels: drawn afresh
+  const auto shift = c.moving ? wholeShift(*c.moving, layer, area) : std::nullopt;
+  if (!shift)
+    return false; // drawn afresh
   g.saveState();
   options.CGContext = &g;
   options.applyMaskToContext();
-  paintPixels(g, c.moving->pixels, gfx::BlendMode::Normal,
-              c.moving->origin + QPoint(int(std::round(dx)), int(std::round(dy))));
+  paintPixels(g, c.moving->pixels, gfx::BlendMode::Normal, c.moving->origin + *shift);
   g.restoreState();
   if (layer.kind() == IRKeys::layerType::text) {
     IRRect moved = c.moving->textRect;
-    moved.x += std::round(dx);
-    moved.y += std::round(dy);
+    moved.x += shift->x();
+    moved.y += shift->y();
     static_cast<IRTextLayer&>(layer).calcRect = moved;
   }
   return true;
@@ -322,13 +328,10 @@ bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions
 
 std::optional<QRect> editorRendering::shiftedExtent(const cache& c, const IRTargetLayer& layer,
                                                     const IRRect& area) {
-  if (!c.moving)
+  const auto shift = c.moving ? wholeShift(*c.moving, layer, area) : std::nullopt;
+  if (!shift)
     return std::nullopt;
-  const double dx = (layer.centerX() - c.moving->centerX) * area.width;
-  const double dy = (layer.centerY() - c.moving->centerY) * area.height;
-  if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
-    return std::nullopt;
-  return c.moving->bounds.translated(int(std::round(dx)), int(std::round(dy)));
+  return c.moving->bounds.translated(*shift);
 }
 
 std::optional<QRect> editorRendering::extentBeforeDrawing(const cache& c, IRTargetLayer& layer,
