@@ -428,6 +428,12 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     drawLayers(g, *options, layers, 0, layers.size());
   } else {
     const size_t k = *dragged;
+    // The dragged layer drawn alone where it is now, kept to be laid down shifted.
+    const auto keepPicture = [&] {
+      c.moving.reset();
+      if (auto extent = shiftableExtent(*layers[k], area, pixels))
+        c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
+    };
     const bool keep = c.valid && c.target == target.get() && c.layerCount == layers.size() &&
                       c.index == k && c.pixels == pixels && c.area == area && c.fast == fast;
     if (!keep) {
@@ -469,11 +475,12 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       // A text layer's placement is its centre alone (its size is its font's), so any
       // gesture on it only moves it. A layer resized under layers drawn each frame is drawn
       // alone each frame too, so that only its pixels' box is drawn again, not its margins.
+      // A mask handed up from below is applied as the layer draws, so its picture is not kept.
       const bool moves = c.moveOnly || layers[k]->kind() == IRKeys::layerType::text;
-      c.redrawAlone = !c.belowOptions->contentMask() && liveAbove && c.partialFrames;
-      if ((moves || c.redrawAlone) && !c.belowOptions->contentMask())
-        if (auto extent = shiftableExtent(*layers[k], area, pixels))
-          c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
+      const bool canKeep = !c.belowOptions->contentMask();
+      c.redrawAlone = canKeep && liveAbove && c.partialFrames;
+      if (canKeep && (moves || c.redrawAlone))
+        keepPicture();
       c.valid = true;
       c.target = target.get();
       c.layerCount = layers.size();
@@ -485,11 +492,8 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     IRTargetLayer& layer = *layers[k];
     // A layer whose kept picture no longer fits (resized, or moved by part of a pixel) is
     // drawn alone again where it is now, and that picture is laid down unshifted.
-    if (keep && c.redrawAlone && c.moving && !shiftedExtent(c, layer, area)) {
-      c.moving.reset();
-      if (auto extent = shiftableExtent(layer, area, pixels))
-        c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
-    }
+    if (keep && c.redrawAlone && c.moving && !shiftedExtent(c, layer, area))
+      keepPicture();
     // Only what changed is drawn again: where the layer was in the last frame and where it is
     // now, the rest of the last frame staying as it is.
     const QRect picture(0, 0, width, height);
