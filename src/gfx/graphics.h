@@ -147,6 +147,15 @@ public:
   };
   Result<PixelCopy> copyPixels() const;
   void drawCopy(const PixelCopy& copy, const Rect& r);
+  // Tints `base` (a copy of what lay below) by this context's pixels under the clip (a layer
+  // drawn over it): the layer's hue and saturation on the base's luminosity (Color blending),
+  // multiplied by the layer, kept only where the base has coverage. The pixels are exactly
+  // those of the steps it stands for, each painted through the clip and the window: clear,
+  // drawCopy(base), then the layer's copy with Color and with Multiply blending; that copied,
+  // clear, drawCopy(base) and the copy drawn with SourceAtop. Done in one pass over the pixels,
+  // where the steps take eight, two of them through cairo's slowest path. False, with nothing
+  // changed, for grey contexts and under an image mask.
+  bool drawColorTint(const PixelCopy& base);
 
   // --- Painting window, for drawing a part of a picture again. While one is set, painting
   // changes only the pixels of `window` (columns and rows from the bitmap's top-left corner),

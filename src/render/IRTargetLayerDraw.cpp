@@ -108,13 +108,23 @@ LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
   return c;
 }
 
+// Whether the rectangle (the graphics' space) covers every pixel; the context is never turned
+// where layers are composited.
+bool coversBitmap(const gfx::Graphics& g, const gfx::Rect& r) {
+  const gfx::Rect d = g.convertRectToDeviceSpace(r);
+  return d.x <= 0 && d.y <= 0 && d.maxX() >= g.width() && d.maxY() >= g.height();
+}
+
 // A layer clipped to the one below keeps only what lies over the content below, in
 // proportion to its coverage.
 void keepOnlyOverBelow(gfx::Graphics& g, const gfx::Rect& R, LayerComposite& c) {
-  std::optional<gfx::Graphics::PixelCopy> mixed = snapshotOf(g);
   g.setBlendMode(gfx::BlendMode::Normal);
   g.setAlpha(1.0);
   g.clearShadow();
+  // The "Combined" tint in one pass, the same pixels as the steps below.
+  if (c.blend == kCombined && c.below && coversBitmap(g, R) && g.drawColorTint(*c.below))
+    return;
+  std::optional<gfx::Graphics::PixelCopy> mixed = snapshotOf(g);
   g.clearRect(R);
   const gfx::Rect F{0, 0, double(g.width()), double(g.height())};
   if (c.blend == kCombined && c.below && mixed) {

@@ -1,0 +1,157 @@
+// The one-pass colour tint against the drawing library's own passes, which it replaces.
+
+#include "PixelProbe.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <utility>
+
+using gfx::Graphics;
+using gfx::Rgba8;
+
+namespace {
+
+constexpr int kSide = 192;
+
+// Premultiplied pixels of every kind the tint meets: random colours at random alphas, and rows
+// of the cases its arithmetic treats apart (transparent, opaque, grey, pure and extreme
+// colours, where luminosity clipping takes either branch).
+gfx::Bitmap pixelField(unsigned seed) {
+  auto made = gfx::Bitmap::create(kSide, kSide);
+  if (!made)
+    throw std::runtime_error("bitmap");
+  gfx::Bitmap b = std::move(*made);
+  std::mt19937 random(seed);
+  const auto below = [&](int top) { return int(random() % unsigned(top + 1)); };
+  const std::uint8_t special[] = {0, 1, 2, 127, 128, 254, 255};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      int a = below(255);
+      if (y % 4 == 1)
+        a = 255;
+      else if (y % 4 == 2)
+        a = special[random() % std::size(special)];
+      Rgba8 p{std::uint8_t(below(a)), std::uint8_t(below(a)), std::uint8_t(below(a)),
+              std::uint8_t(a)};
+      if (y % 8 == 3) // grey
+        p.g = p.b = p.r;
+      else if (y % 8 == 7) { // channels at their bounds
+        p.r = std::uint8_t(random() % 2 ? a : 0);
+        p.g = std::uint8_t(random() % 2 ? a : 0);
+        p.b = std::uint8_t(random() % 2 ? a : 0);
+      }
+      b.setPixel(x, y, p);
+    }
+  return b;
+}
+
+struct Scene {
+  Graphics g;
+  Graphics::PixelCopy base, tint;
+};
+
+// A context holding `tint` with `base` kept as a copy, as a clipped layer's group leaves them,
+// under the clip `clip` sets up.
+template <class Clip>
+Scene sceneOf(const gfx::Bitmap& base, const gfx::Bitmap& tint, Clip&& clip) {
+  const gfx::Rect all{0, 0, kSide, kSide};
+  Graphics g = makeGraphics(kSide, kSide);
+  g.setBlendMode(gfx::BlendMode::Copy);
+  g.drawImage(base, all);
+  auto below = g.copyPixels();
+  g.drawImage(tint, all);
+  g.setBlendMode(gfx::BlendMode::Normal);
+  clip(g);
+  auto over = g.copyPixels();
+  if (!below || !over)
+    throw std::runtime_error("copy");
+  return {std::move(g), std::move(*below), std::move(*over)};
+}
+
+// The tint in the drawing library's passes.
+void tintInSteps(Scene& s) {
+  Graphics& g = s.g;
+  const gfx::Rect all{0, 0, kSide, kSide};
+  g.clearRect(all);
+  g.drawCopy(s.base, all);
+  g.setBlendMode(gfx::BlendMode::Color);
+  g.drawCopy(s.tint, all);
+  g.setBlendMode(gfx::BlendMode::Multiply);
+  g.drawCopy(s.tint, all);
+  auto tinted = g.copyPixels();
+  ASSERT_TRUE(tinted);
+  g.setBlendMode(gfx::BlendMode::Normal);
+  g.clearRect(all);
+  g.drawCopy(s.base, all);
+  g.setBlendMode(gfx::BlendMode::SourceAtop);
+  g.drawCopy(*tinted, all);
+  g.setBlendMode(gfx::BlendMode::Normal);
+}
+
+int channelGap(Rgba8 p, Rgba8 q) {
+  return std::max(
+      {std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+}
+
+struct TintCase {
+  const char* rule;
+  unsigned seed;
+  std::function<void(Graphics&)> clip;
+};
+
+void PrintTo(const TintCase& c, std::ostream* os) {
+  *os << c.rule;
+}
+
+class ColorTint : public ::testing::TestWithParam<TintCase> {};
+
+// Bit for bit the pixels of the steps, also on an antialiased clip's edge, where each step
+// lets the clip's coverage of its source through; outside the clip nothing changes.
+TEST_P(ColorTint, GivesThePixelsOfTheStepsItStandsFor) {
+  const TintCase& c = GetParam();
+  const gfx::Bitmap base = pixelField(c.seed), tint = pixelField(c.seed + 100);
+  Scene steps = sceneOf(base, tint, c.clip);
+  tintInSteps(steps);
+  Scene onePass = sceneOf(base, tint, c.clip);
+  ASSERT_TRUE(onePass.g.drawColorTint(onePass.base));
+  const gfx::Bitmap expected = pixelsOf(steps.g), got = pixelsOf(onePass.g);
+  int changed = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      ASSERT_EQ(channelGap(got.pixel(x, y), expected.pixel(x, y)), 0)
+          << "pixel " << x << ", row " << y << ": " << got.pixel(x, y) << " for "
+          << expected.pixel(x, y) << ", tint " << tint.pixel(x, y) << " over " << base.pixel(x, y);
+      changed += got.pixel(x, y) == tint.pixel(x, y) ? 0 : 1;
+    }
+  EXPECT_GT(changed, 1000); // the case tints something
+}
+
+void ellipse(Graphics& g) {
+  g.beginPath();
+  g.addEllipseInRect({10.3, 20.6, 150.2, 121.7});
+  g.clip();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, ColorTint,
+    ::testing::Values(TintCase{"no clip", 1, [](Graphics&) {}},
+                      TintCase{"no clip, other pixels", 2, [](Graphics&) {}},
+                      TintCase{"an antialiased clip", 7, ellipse},
+                      TintCase{"a clip and a painting window crossing it", 9,
+                               [](Graphics& g) {
+                                 ellipse(g);
+                                 g.setPaintWindow(Graphics::PixelWindow{30, 0, 90, 70});
+                               }},
+                      TintCase{"a turned clip", 11, [](Graphics& g) {
+                                 g.translate(96, 96);
+                                 g.rotate(0.4);
+                                 g.beginPath();
+                                 g.addRoundedRect({-70, -50, 140, 100}, 23);
+                                 g.clip();
+                                 g.rotate(-0.4);
+                                 g.translate(-96, -96);
+                               }}));
+
+} // namespace
