@@ -87,7 +87,10 @@ LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
     if (!c.below)
       c.below = snapshotOf(g);
     g.setBlendMode(gfx::BlendMode::Normal);
-    g.clearRect(R);
+    // A clipped layer clears only inside its clip (drawLayer, once the clip holds): what lies
+    // outside stays as it was, as for every clipped layer.
+    if (!layer.clippedToPrevious())
+      g.clearRect(R);
     c.group = true;
   } else {
     if (c.blend != 0)
@@ -153,6 +156,8 @@ void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOp
   LayerComposite composite = beginComposite(layer, g, options, R);
   // The clip or mask handed up by the layer below applies to the group as a whole.
   options.applyMaskToContext();
+  if (composite.blend == kCombined && layer.clippedToPrevious())
+    g.clearRect(R);
   if (composite.group)
     g.beginTransparencyGroup(R);
   drawContent(layer, g, options);

@@ -242,6 +242,27 @@ TEST(Compositing, ClippedCombinedLayerTintsOnlyTheShapeBelow) {
   EXPECT_RGBA_NEAR(pixels, 2, 2, kClear, 0);
 }
 
+// Outside its clip a clipped "Combined" layer leaves what lies below as it was, like every
+// clipped layer.
+TEST(Compositing, ClippedCombinedLayerLeavesWhatLiesOutsideItsClip) {
+  RenderFixture f;
+  f.solid("blue", rgba(0, 0, 255));
+  f.solid("grey", rgba(128, 128, 128));
+  f.solid("red", rgba(255, 0, 0));
+  f.add(f.plate("blue"));
+  f.add(IRKeys::newShapeLayer(Shape::circle, {{"backgroundFillID", "grey"}}));
+  const gfx::Bitmap before = f.render(100, 100);
+  auto combined = f.add(f.plate("red"));
+  combined->setBlending(18);
+  combined->setClippedToPrevious(true);
+  const gfx::Bitmap after = f.render(100, 100);
+  EXPECT_RGBA_NEAR(after, 2, 2, kBlue, 0) << "the plate's corner, outside the circle";
+  EXPECT_RGBA_NEAR(after, 97, 50, kBlue, 0);
+  EXPECT_RGBA_NEAR(before, 50, 50, (gfx::Rgba8{128, 128, 128, 255}), 0);
+  const gfx::Rgba8 inside = after.pixel(50, 50);
+  EXPECT_GT(int(inside.r), int(inside.g) + 20) << "red-tinted: " << inside;
+}
+
 TEST(ApplicationPatch, DrawsTheEmbeddedTargetInItsBoxOnly) {
   PatchFixture f;
   f.add(IRKeys::newAppPatch("MACO", {{"scale", 0.5}, {"centerX", 0.75}, {"centerY", 0.75}}));
