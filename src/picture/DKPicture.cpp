@@ -521,8 +521,10 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
   const gfx::Bitmap* pixels = rep->pixels();
   if (!pixels && !source) {
     // A whole vector, rasterised at the destination's own pixel size straight in the drawing
-    // library's format (no enlargement applies at its own size).
-    if (Result<gfx::CairoSurface> surface = rep->renderForDrawing(pixelWidth, pixelHeight))
+    // library's format (no enlargement applies at its own size). Fast drawing (no
+    // interpolation) stretches a rasterisation of a nearby size instead of making another.
+    const bool fast = scalingMode == int(gfx::InterpolationQuality::None);
+    if (Result<gfx::CairoSurface> surface = rep->renderForDrawing(pixelWidth, pixelHeight, fast))
       paint(*surface, full);
     return;
   }

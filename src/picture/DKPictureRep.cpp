@@ -196,7 +196,7 @@ Result<gfx::CairoSurface> DKPictureRep::rasterise(int width, int height) const {
   return surface;
 }
 
-Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height) const {
+Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height, bool nearby) const {
   if (!mSvg) {
     Result<gfx::Bitmap> pixels = render(width, height);
     if (!pixels)
@@ -212,8 +212,11 @@ Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height) 
     gfx::CairoSurface surface;
   };
   thread_local LastRaster last;
-  if (last.surface.get() && last.document.lock() == mSvg && last.width == width &&
-      last.height == height)
+  const auto serves = [nearby](int had, int wanted) {
+    return had == wanted || (nearby && 2 * wanted >= had && 3 * wanted <= 4 * had);
+  };
+  if (last.surface.get() && last.document.lock() == mSvg && serves(last.width, width) &&
+      serves(last.height, height))
     return last.surface;
   Result<gfx::CairoSurface> surface = rasterise(width, height);
   if (surface)

@@ -54,7 +54,10 @@ public:
   Result<gfx::Bitmap> render(int width, int height) const;
   // The same in the drawing library's format, to be drawn (never changed) on this thread: a
   // vector is rasterised straight into it, and this thread's last rasterisation is reused.
-  Result<gfx::CairoSurface> renderForDrawing(int width, int height) const;
+  // `nearby`, for fast drawing (the editor's while the user drags): a vector's last
+  // rasterisation on this thread serves any size from half of it to 4/3 of it, to be stretched
+  // (a picture being resized is not rasterised again for every step).
+  Result<gfx::CairoSurface> renderForDrawing(int width, int height, bool nearby = false) const;
 
 private:
   Result<gfx::CairoSurface> rasterise(int width, int height) const; // an SVG document's

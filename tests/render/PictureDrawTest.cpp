@@ -161,6 +161,38 @@ TEST(Vector, DrawnOnADoubleDensityContextAtItsDevicePixels) {
   EXPECT_RGBA_NEAR(pixels, 32, 10, kClear, 0);
 }
 
+// Fast drawing (no interpolation, the editor's while the user drags) stretches a vector's
+// last rasterisation of a nearby size instead of rasterising it again; other drawing
+// rasterises at the destination's own size. The picture's edge lies at 5/16 of its width: at
+// 60 pixels it falls inside pixel 18 (three quarters covered); the 64-pixel rasterisation,
+// stretched, shows that pixel black.
+TEST(Vector, FastDrawingStretchesARasterisationOfANearbySize) {
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">)"
+                          R"(<rect width="5" height="16"/></svg>)";
+  const DKPicturePtr picture = DKPicture::openData(
+      std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()), "edge.svg");
+  ASSERT_TRUE(picture);
+  const int fast = int(gfx::InterpolationQuality::None);
+  // The alpha of pixel `x` in the first row, the picture drawn over `side` x `side` pixels.
+  const auto alphaAt = [&](int side, int x, int scalingMode) {
+    gfx::Graphics g = makeGraphics(side, side);
+    picture->drawInRect(g, {0, 0, double(side), double(side)}, nullptr, 1.0, scalingMode);
+    return int(pixelsOf(g).pixel(x, 0).a);
+  };
+  EXPECT_EQ(alphaAt(64, 19, fast), 255); // the last pixel covered
+  EXPECT_EQ(alphaAt(64, 20, fast), 0);
+  EXPECT_EQ(alphaAt(60, 18, fast), 255) << "the 64-pixel rasterisation, stretched";
+  const int exact = alphaAt(60, 18, 0);
+  EXPECT_GT(exact, 150) << "rasterised at 60 pixels";
+  EXPECT_LT(exact, 230);
+  EXPECT_EQ(alphaAt(60, 18, fast), exact) << "the 60-pixel rasterisation, now the last";
+  const int small = alphaAt(28, 8, 0); // the edge at 8.75 pixels
+  EXPECT_GT(small, 150);
+  EXPECT_LT(small, 230);
+  EXPECT_EQ(alphaAt(64, 19, fast), 255);
+  EXPECT_EQ(alphaAt(28, 8, fast), small) << "less than half the last size: rasterised again";
+}
+
 // A 2 x 1 picture, black then white, stretched to 8 pixels: with no interpolation the middle
 // pixels stay pure; with the default they blend.
 struct ScalingCase {
