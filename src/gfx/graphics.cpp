@@ -398,6 +398,11 @@ Result<Bitmap> Graphics::snapshot() const {
                                                       : PixelFormat::Rgba8Premultiplied);
 }
 
+CairoSurface Graphics::finishedPixels() const {
+  cairo_surface_flush(mSurface.get());
+  return mSurface;
+}
+
 namespace {
 
 // Copies made and dropped recently on this thread, ready for the next ones: a frame of the

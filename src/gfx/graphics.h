@@ -120,6 +120,10 @@ public:
   // --- Bitmaps.
   // A copy of every pixel (Grey8 for grey contexts). Groups still open are not included.
   Result<Bitmap> snapshot() const;
+  // The drawing itself, without a copy, for a colour context whose drawing is done: drawn
+  // with drawImage it paints what drawImage(snapshot()) paints. Shared with this context, so
+  // it changes if the context draws on.
+  CairoSurface finishedPixels() const;
 
   // The same copy kept in the drawing library's own format, for drawing back into this
   // context: drawCopy(copyPixels()) paints what drawImage(snapshot()) paints, without

@@ -25,5 +25,5 @@ public:
 
   // Renderer caches; not stored in the dictionary.
   std::shared_ptr<DKPicture> myPicture;
-  std::shared_ptr<void> mcolorOverlayCache; // a gfx::Bitmap
+  std::shared_ptr<void> mcolorOverlayCache; // the picture at a pixel size, untinted
 };

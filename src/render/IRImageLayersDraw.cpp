@@ -32,7 +32,7 @@ gfx::Rect toContext(const IRRect& r, double graphicsHeight) {
 struct ColorOverlay {
   const DKPicture* picture = nullptr;
   int width = 0, height = 0;
-  gfx::Bitmap untinted;
+  gfx::CairoSurface untinted;
 };
 
 // A mask from artwork at a pixel size: 0 where the artwork is transparent (paint passes), 255
@@ -73,19 +73,15 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
       return;
     P.drawInRect(*offscreen, {0, 0, double(width), double(height)}, nullptr, 1.0,
                  options.scalingMode);
-    auto untinted = offscreen->snapshot();
-    if (!untinted)
-      return;
     overlay = std::make_shared<ColorOverlay>(
-        ColorOverlay{&P, width, height, std::move(untinted.value())});
+        ColorOverlay{&P, width, height, offscreen->finishedPixels()});
     layer.mcolorOverlayCache = overlay;
   }
   if (auto tinted = gfx::Graphics::create(width, height)) {
     tinted->drawImage(overlay->untinted, {0, 0, double(width), double(height)});
     tinted->setBlendMode(gfx::BlendMode::SourceAtop);
     IRRenderer::fillClippedArea(fill, *tinted);
-    if (auto picture = tinted->snapshot())
-      g.drawImage(*picture, local);
+    g.drawImage(tinted->finishedPixels(), local);
   }
 }
 
