@@ -1,5 +1,6 @@
 #include "build/coreServices.h"
 
+#include "gfx/PictureMemory.h"
 #include "iconfile/iconPictureOpener.h"
 #include "picture/DensityKit4.h"
 #include "render/pictureLookups.h"
@@ -10,6 +11,7 @@
 void installCoreServices(CoreServices services) {
   static std::once_flag once;
   std::call_once(once, [] {
+    gfx::reusePictureMemory();
     registerPictureLookups();
     registerIconFileOpeners();
     imageStorage::installPictureFileOpener();

@@ -14,7 +14,8 @@ struct CoreServices {
 // Installs everything the core needs before it opens a document or a picture: the picture
 // lookups behind model records' displayIcon (artwork by name, core-types file name and
 // four-character code), the .icns and .ico openers of DKPicture::open, the picture-file opener
-// that undo of image changes uses, and the user-message handler. Every main, test fixture,
+// that undo of image changes uses, the user-message handler, and the C library's keeping of
+// large blocks for reuse (gfx::reusePictureMemory). Every main, test fixture,
 // fuzz target and benchmark that opens documents or pictures calls it first; a forgotten call
 // is a programming error that throws (std::logic_error) where the missing piece is needed,
 // never a silent failure. Calling it again replaces the user-message handler only.

@@ -1,6 +1,7 @@
 #include "ui/editorRendering.h"
 
 #include "gfx/OccupiedBox.h"
+#include "gfx/PictureMemory.h"
 #include "gfx/graphics.h"
 #include "model/IRDocument.h"
 #include "model/IRTargetDescription.h"
@@ -289,6 +290,7 @@ void editorRendering::endGesture() {
   mCache->moving.reset();
   mCache->belowOptions.reset();
   mCache->lastExtent.reset();
+  gfx::releasePictureMemory(); // what the drag's frames kept for reuse
 }
 
 bool editorRendering::inGesture() const {
