@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace gfx {
@@ -270,30 +271,31 @@ bool Graphics::drawColorTint(const PixelCopy& base) {
     return false;
   const auto targetStride = std::size_t(cairo_image_surface_get_stride(target));
   const auto underStride = std::size_t(cairo_image_surface_get_stride(under));
+  // The columns the coverage holds (it spans the clip's box, which holds the part).
+  const int from = std::max(left, -shiftX), to = std::min(right, coverageWidth - shiftX);
   for (int y = top; y < bottom; ++y) {
     const int coverageRow = y + shiftY;
     if (coverageRow < 0 || coverageRow >= coverageHeight)
       continue;
-    const unsigned char* cover = coverageData + std::size_t(coverageRow) * coverageStride;
+    const unsigned char* cover =
+        coverageData + std::size_t(coverageRow) * coverageStride + std::ptrdiff_t(shiftX);
     auto* row = reinterpret_cast<std::uint32_t*>(targetData + std::size_t(y) * targetStride);
     const auto* baseRow =
         reinterpret_cast<const std::uint32_t*>(underData + std::size_t(y) * underStride);
     // Runs of equal pixels (flat fills) are worked out once.
     std::uint32_t lastTint = 0, lastBase = 0, lastTinted = tinted(0, 0);
-    for (int x = left; x < right; ++x) {
-      const int column = x + shiftX;
-      if (column < 0 || column >= coverageWidth)
-        continue;
-      const std::uint32_t c = cover[column];
+    for (int x = from; x < to; ++x) {
+      const std::uint32_t c = cover[x];
+      const std::uint32_t tint = row[x], below = baseRow[x];
       if (c == 255) {
-        if (row[x] != lastTint || baseRow[x] != lastBase) {
-          lastTint = row[x];
-          lastBase = baseRow[x];
-          lastTinted = tinted(lastTint, lastBase);
+        if (tint != lastTint || below != lastBase) {
+          lastTint = tint;
+          lastBase = below;
+          lastTinted = tinted(tint, below);
         }
         row[x] = lastTinted;
       } else if (c != 0) {
-        row[x] = tintedAtEdge(row[x], baseRow[x], c);
+        row[x] = tintedAtEdge(tint, below, c);
       }
     }
   }
