@@ -379,6 +379,10 @@ void Graphics::beginTransparencyGroup(const Rect& bounds) {
 }
 
 void Graphics::endTransparencyGroup() {
+  endTransparencyGroupKeeping();
+}
+
+CairoPattern Graphics::endTransparencyGroupKeeping() {
   if (mGroupDepths.empty())
     throw std::logic_error("Graphics.endTransparencyGroup without a group");
   if (mStates.size() != mGroupDepths.back())
@@ -386,7 +390,13 @@ void Graphics::endTransparencyGroup() {
   auto content = CairoPattern::adopt(cairo_pop_group(cr()));
   mGroupDepths.pop_back();
   restoreState();
-  composite(content, state());
+  compositeGroup(content);
+  return content;
+}
+
+void Graphics::compositeGroup(const CairoPattern& group) {
+  if (group.get())
+    composite(group, state());
 }
 
 // --- Bitmaps

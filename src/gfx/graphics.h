@@ -116,6 +116,11 @@ public:
   // the end composites the layer as one image with the state in force at the begin.
   void beginTransparencyGroup(const Rect& bounds);
   void endTransparencyGroup();
+  // The same end, handing the group's drawing over: compositeGroup composites it again, with
+  // the state then in force, as this end does now (drawn again, the group would paint the
+  // same pixels).
+  CairoPattern endTransparencyGroupKeeping();
+  void compositeGroup(const CairoPattern& group);
 
   // --- Bitmaps.
   // A copy of every pixel (Grey8 for grey contexts). Groups still open are not included.
@@ -170,6 +175,7 @@ public:
     int x = 0, y = 0, width = 0, height = 0;
   };
   void setPaintWindow(std::optional<PixelWindow> window) { mWindow = window; }
+  bool hasPaintWindow() const { return mWindow.has_value(); }
 
   // For text layout: glyph outlines go into the current path here, then clip() or fillPath()
   // paints them so that alpha, blend mode, shadow and masks apply. Callers leave cairo's

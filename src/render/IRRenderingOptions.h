@@ -9,6 +9,7 @@
 #include <vector>
 
 class IRImageContainer;
+class IRKeptGroups;
 class IRTargetDescription;
 namespace gfx {
 class Graphics;
@@ -78,6 +79,9 @@ public:
   // own, 1 none, 3 high, which renderIconToPicture uses while it draws).
   bool optimizeForSpeed = false;
   int scalingMode = 0;
+  // Groups of layers kept between drawings of unchanged layers (IRKeptGroups); null draws
+  // every layer afresh.
+  std::shared_ptr<IRKeptGroups> keptGroups;
 
 private:
   std::shared_ptr<const gfx::Path> mcontentPath;

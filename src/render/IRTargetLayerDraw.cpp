@@ -5,6 +5,7 @@
 #include "model/IRShapeLayer.h"
 #include "model/IRTextLayer.h"
 #include "model/IRUserImageLayer.h"
+#include "render/IRKeptGroups.h"
 #include "render/IRLayerKinds.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
@@ -158,11 +159,23 @@ void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOp
   options.applyMaskToContext();
   if (composite.blend == kCombined && layer.clippedToPrevious())
     g.clearRect(R);
-  if (composite.group)
-    g.beginTransparencyGroup(R);
-  drawContent(layer, g, options);
-  if (composite.group)
-    g.endTransparencyGroup(); // opacity, blend mode and shadow, applied to the whole group
+  const IRKeptGroups* keptGroups = composite.group ? options.keptGroups.get() : nullptr;
+  if (const IRKeptGroups::Group* kept = keptGroups ? keptGroups->find(layer) : nullptr) {
+    g.compositeGroup(kept->drawing);
+    options.setContentPath(kept->contentPath);
+    options.setContentMask(kept->contentMask);
+    options.maskRect = kept->maskRect;
+  } else {
+    if (composite.group)
+      g.beginTransparencyGroup(R);
+    drawContent(layer, g, options);
+    // Opacity, blend mode and shadow, applied to the whole group.
+    if (keptGroups && !g.hasPaintWindow())
+      options.keptGroups->keep(layer, {g.endTransparencyGroupKeeping(), options.contentPath(),
+                                       options.contentMask(), options.maskRect});
+    else if (composite.group)
+      g.endTransparencyGroup();
+  }
   if (layer.clippedToPrevious())
     keepOnlyOverBelow(g, R, composite);
   g.restoreState();

@@ -7,6 +7,7 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTextLayer.h"
+#include "render/IRKeptGroups.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
@@ -256,6 +257,9 @@ struct editorRendering::cache {
   std::optional<keptLayer> moving;
   bool shifted = false;
   std::optional<gfx::Graphics> frame; // reused between frames
+  // The groups of the layers drawn each frame over the dragged one, kept from the frame's
+  // first whole drawing.
+  std::shared_ptr<IRKeptGroups> keptGroups;
   // Whether a frame may be drawn only where the dragged layer was or is, over the last frame:
   // nothing drawn each frame above it looks at pixels around its own (a shadow).
   bool partialFrames = false;
@@ -290,6 +294,7 @@ void editorRendering::endGesture() {
   mCache->moving.reset();
   mCache->belowOptions.reset();
   mCache->lastExtent.reset();
+  mCache->keptGroups.reset();
   gfx::releasePictureMemory(); // what the drag's frames kept for reuse
 }
 
@@ -372,8 +377,10 @@ void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& l
   if (c.above) {
     paintPixels(g, *c.above, gfx::BlendMode::Normal);
     auto liveOptions = copyOf(*c.aboveOptions);
+    liveOptions->keptGroups = c.keptGroups;
     drawLayers(g, *liveOptions, layers, c.liveFrom, layers.size());
   } else {
+    frameOptions->keptGroups = c.keptGroups;
     drawLayers(g, *frameOptions, layers, k + 1, layers.size());
   }
   g.setPaintWindow(std::nullopt);
@@ -466,6 +473,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
           return {};
       }
       c.moving.reset();
+      c.keptGroups = std::make_shared<IRKeptGroups>();
       c.partialFrames = true;
       bool liveAbove = false; // layers drawn each frame over the dragged one
       for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)

@@ -82,9 +82,14 @@ std::shared_ptr<IRImageContainer> patternedLogo() {
   return logo;
 }
 
+// The target's layers become `layers` (a style named `id`).
+void useLayers(IRTargetDescription& target, const char* id, DictionaryArray layers) {
+  target.applyStyle(
+      IRTargetStyle(Dictionary::make({{"ID", id}, {"layers", std::move(layers)}}), false));
+}
+
 void makeHeavy(IRTargetDescription& target, bool clippedTop) {
-  target.applyStyle(IRTargetStyle(
-      Dictionary::make({{"ID", "heavy"}, {"layers", heavyTargetLayers(clippedTop)}}), false));
+  useLayers(target, "heavy", heavyTargetLayers(clippedTop));
 }
 
 } // namespace
@@ -569,11 +574,9 @@ private slots:
     IRDocument document;
     document.newFile();
     const auto target = document.currentTarget();
-    target->applyStyle(IRTargetStyle(
-        Dictionary::make({{"ID", "labels"},
-                          {"layers", DictionaryArray{IRKeys::sharedLabel({{"layerShadow", 1}}),
-                                                     IRKeys::sharedFileType({{"scale", 0.1}})}}}),
-        false));
+    useLayers(
+        *target, "labels",
+        {IRKeys::sharedLabel({{"layerShadow", 1}}), IRKeys::sharedFileType({{"scale", 0.1}})});
     const auto label = target->layer(0);
     const QRectF area(0, 0, 256, 256);
     editorRendering full, drag;
@@ -601,11 +604,7 @@ private slots:
     document.newFile();
     document.imageStore.set("sharedLogo", patternedLogo());
     const auto target = document.currentTarget();
-    target->applyStyle(IRTargetStyle(
-        Dictionary::make(
-            {{"ID", "picture"},
-             {"layers", DictionaryArray{IRKeys::sharedLogo(), IRKeys::sharedLabel()}}}),
-        false));
+    useLayers(*target, "picture", {IRKeys::sharedLogo(), IRKeys::sharedLabel()});
     const auto picture = target->layer(0);
     const QRectF area(0, 0, 256, 256), visible(40, 60, 150, 120);
     editorRendering full, drag;
@@ -619,6 +618,36 @@ private slots:
       QVERIFY(drag.lastFrameShifted());
       const int difference =
           largestDifference(frame, full.render(document, area, visible, 2, true));
+      QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
+    }
+  }
+
+  // The layers drawn each frame over the dragged one keep their drawings from the first frame
+  // and hand up the clips they handed up then: a plate clipped to a clipped circle above the
+  // moved logo shows as in a full rendering.
+  void layersDrawnEachFrameHandUpTheirClipsAsWhenDrawn() {
+    IRDocument document;
+    document.newFile();
+    document.imageStore.set("sharedLogo", patternedLogo());
+    const auto target = document.currentTarget();
+    useLayers(
+        *target, "stacked clips",
+        {IRKeys::newShapeLayer(IRKeys::shapeType::roundedRectangle),
+         IRKeys::sharedLogo({{"scale", 0.5}}),
+         IRKeys::newShapeLayer(IRKeys::shapeType::circle, {{"blending", 18}, {"clipped", true}}),
+         IRKeys::newShapeLayer(IRKeys::shapeType::rectangle,
+                               {{"blending", 1}, {"clipped", true}})});
+    const auto logo = target->layer(1);
+    const QRectF area(0, 0, 256, 256);
+    editorRendering full, drag;
+    drag.render(document, area, area, 2, true);
+    const QRectF start = drag.layerRect(*logo, area);
+    QVERIFY(!start.isEmpty());
+    drag.beginGesture(logo, true);
+    for (const QPointF by : {QPointF(0, 0), QPointF(-40, 25), QPointF(30, 50)}) {
+      editorRendering::setLayerRect(*logo, start.translated(by), area);
+      const QImage frame = drag.render(document, area, area, 2, true);
+      const int difference = largestDifference(frame, full.render(document, area, area, 2, true));
       QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
     }
   }
