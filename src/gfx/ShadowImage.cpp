@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace gfx {
 
@@ -104,7 +105,51 @@ void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sig
   blurColumns(plane, width, height, *part, kernel, radius);
 }
 
-Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color) {
+// The blur of a plane made on a copy of half its resolution (each sample the mean of two by
+// two), enlarged again bilinearly. The halving and the enlarging blur a little themselves
+// (variances of about 1/4 and 2/3 of a pixel squared): the half plane's blur leaves that out.
+void blurAtHalfResolution(std::vector<float>& plane, int width, int height, double sigma) {
+  const int halfWidth = (width + 1) / 2, halfHeight = (height + 1) / 2;
+  const auto w = std::size_t(width), hw = std::size_t(halfWidth);
+  std::vector<float> half(hw * std::size_t(halfHeight), 0.0f);
+  for (int y = 0; y < height; ++y) { // each sample adds a quarter to its half's
+    const float* row = plane.data() + std::size_t(y) * w;
+    float* into = half.data() + std::size_t(y / 2) * hw;
+    for (int x = 0; x < width; ++x)
+      into[x / 2] += row[x] * 0.25f;
+  }
+  blurAlphaPlane(half, halfWidth, halfHeight, std::sqrt(sigma * sigma - 0.92) / 2);
+  // Each full sample's position in the half plane (its centre), as the two half samples
+  // around it and the weight of the second.
+  const auto around = [](int i, int count) {
+    const float f = (float(i) + 0.5f) * 0.5f - 0.5f;
+    const int first = int(std::floor(f));
+    return std::tuple{std::clamp(first, 0, count - 1), std::clamp(first + 1, 0, count - 1),
+                      f - float(first)};
+  };
+  std::vector<std::size_t> left(w), right(w);
+  std::vector<float> towardRight(w);
+  for (int x = 0; x < width; ++x) {
+    const auto [l, r, t] = around(x, halfWidth);
+    left[std::size_t(x)] = std::size_t(l);
+    right[std::size_t(x)] = std::size_t(r);
+    towardRight[std::size_t(x)] = t;
+  }
+  for (int y = 0; y < height; ++y) {
+    const auto [above, below, towardBelow] = around(y, halfHeight);
+    const float* top = half.data() + std::size_t(above) * hw;
+    const float* bottom = half.data() + std::size_t(below) * hw;
+    float* row = plane.data() + std::size_t(y) * w;
+    for (std::size_t x = 0; x < w; ++x) {
+      const float upper = top[left[x]] + (top[right[x]] - top[left[x]]) * towardRight[x];
+      const float lower = bottom[left[x]] + (bottom[right[x]] - bottom[left[x]]) * towardRight[x];
+      row[x] = upper + (lower - upper) * towardBelow;
+    }
+  }
+}
+
+Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color,
+                                    bool draft) {
   const int margin = shadowMargin(blur);
   const int cw = cairo_image_surface_get_width(content);
   const int ch = cairo_image_surface_get_height(content);
@@ -125,7 +170,10 @@ Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const
           float(word >> 24) / 255.0f;
     }
   }
-  blurAlphaPlane(plane, w, h, blur / 2);
+  if (draft && blur / 2 >= kDraftSigma)
+    blurAtHalfResolution(plane, w, h, blur / 2);
+  else
+    blurAlphaPlane(plane, w, h, blur / 2);
 
   cairo_surface_t* out = made->get();
   cairo_surface_flush(out);

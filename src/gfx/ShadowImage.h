@@ -25,6 +25,11 @@ std::vector<float> gaussianKernel(double sigma, int radius);
 void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sigma);
 
 // `content` is an ARGB32 image surface; the result is `margin` pixels larger on every side.
-Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color);
+// `draft`: a wide blur (sigma of kDraftSigma or more) is made on a quarter of the samples (half
+// the resolution) and enlarged again, within two levels of the exact shadow in opaque black
+// (the editor's frames while the user drags).
+Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color,
+                                    bool draft = false);
+constexpr double kDraftSigma = 4;
 
 } // namespace gfx

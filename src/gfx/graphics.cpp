@@ -149,8 +149,8 @@ void Graphics::setShouldAntialias(bool antialias) {
   cairo_set_antialias(cr(), antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
-void Graphics::setShadow(Point offset, double blur, const RGBAColor& color) {
-  state().shadow = Shadow{offset, std::max(0.0, blur), color};
+void Graphics::setShadow(Point offset, double blur, const RGBAColor& color, bool draft) {
+  state().shadow = Shadow{offset, std::max(0.0, blur), color, draft};
 }
 
 void Graphics::clearShadow() {

@@ -68,7 +68,8 @@ public:
   void setShouldAntialias(bool antialias);
   // Offset in device pixels, y upward; blur in device pixels. Each later painting operation
   // (or transparency group, as a whole) casts this shadow under itself.
-  void setShadow(Point offset, double blur, const RGBAColor& color);
+  // `draft`: a wide blur is made at half resolution, a few levels off (makeShadowImage).
+  void setShadow(Point offset, double blur, const RGBAColor& color, bool draft = false);
   void clearShadow();
 
   // --- Transforms of user space.
@@ -187,6 +188,7 @@ private:
     Point offset;
     double blur = 0;
     RGBAColor color;
+    bool draft = false;
   };
   struct State {
     double alpha = 1;

@@ -105,7 +105,8 @@ void Graphics::composite(const CairoPattern& content, const State& s) {
     return;
   }
   if (s.shadow) {
-    Result<ShadowImage> shadow = makeShadowImage(image->get(), s.shadow->blur, s.shadow->color);
+    Result<ShadowImage> shadow =
+        makeShadowImage(image->get(), s.shadow->blur, s.shadow->color, s.shadow->draft);
     Result<CairoSurface> combined =
         createImageSurface(CAIRO_FORMAT_ARGB32, region.width, region.height, "Graphics.shadow");
     if (!shadow || !combined) {

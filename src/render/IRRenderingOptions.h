@@ -79,6 +79,9 @@ public:
   // own, 1 none, 3 high, which renderIconToPicture uses while it draws).
   bool optimizeForSpeed = false;
   int scalingMode = 0;
+  // The editor's frames while the user drags: wide layer shadows are blurred at half
+  // resolution, a couple of levels off (gfx::makeShadowImage's draft).
+  bool draftShadows = false;
   // Groups of layers kept between drawings of unchanged layers (IRKeptGroups); null draws
   // every layer afresh.
   std::shared_ptr<IRKeptGroups> keptGroups;

@@ -106,7 +106,8 @@ LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
   if (!options.optimizeForSpeed)
     if (const auto spec = shadowFor(layer.shadow())) {
       const double m = options.referenceLength();
-      g.setShadow({0, spec->offsetY * m}, spec->blur * m, RGBAColor{0, 0, 0, spec->alpha});
+      g.setShadow({0, spec->offsetY * m}, spec->blur * m, RGBAColor{0, 0, 0, spec->alpha},
+                  options.draftShadows);
       c.group = true;
     }
   return c;

@@ -431,6 +431,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         dragged = size_t(at);
     }
 
+  options->draftShadows = dragged.has_value();
   if (!dragged) {
     c.valid = false;
     g.clearRect(whole);

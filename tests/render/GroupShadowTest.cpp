@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using gfx::BlendMode;
@@ -251,6 +252,51 @@ TEST(ShadowBlur, OnlyTheOccupiedPartIsBlurredAndEveryValueIsTheDirectConvolution
     const std::vector<float> expected = referenceBlur(plane, c.width, c.height, c.sigma);
     gfx::blurAlphaPlane(plane, c.width, c.height, c.sigma);
     EXPECT_EQ(plane, expected) << c.width << " x " << c.height << ", sigma " << c.sigma;
+  }
+}
+
+// The draft shadow (half resolution) against the exact one, for the shapes shadows are cast
+// by (a circle, a rounded rectangle, thin strokes, a single pixel) at the blurs of the layer
+// shadows at editor sizes, in opaque black: at most two levels apart on any pixel. (Below a
+// sigma of 4 thin strokes came out four levels off, so narrower blurs stay exact.)
+TEST(ShadowBlur, ADraftShadowIsAFewLevelsOffTheExactOne) {
+  struct Case {
+    const char* shape;
+    double blur;
+  };
+  const Case cases[] = {{"circle", 8.0},          {"circle", 10.24},      {"circle", 32.8},
+                        {"rounded square", 16.4}, {"strokes", 10.24},     {"strokes", 8.0},
+                        {"one pixel", 20.5},      {"rounded square", 8.0}};
+  for (const Case& c : cases) {
+    Graphics content = makeGraphics(160, 140);
+    const std::string shape = c.shape;
+    if (shape == "circle") {
+      content.beginPath();
+      content.addEllipseInRect({20.3, 15.7, 110.4, 105.1});
+      content.fillPath(rgba(200, 30, 30));
+    } else if (shape == "rounded square") {
+      content.beginPath();
+      content.addRoundedRect({25, 18, 100, 100}, 22);
+      content.fillPath(rgba(20, 30, 200, 180));
+    } else if (shape == "strokes") {
+      for (int i = 0; i < 8; ++i)
+        content.fillRect({30.0 + i * 12.5, 20, 1.5 + i * 0.5, 90}, rgba(0, 0, 0));
+    } else {
+      content.fillRect({80, 70, 1, 1}, rgba(0, 0, 0));
+    }
+    cairo_surface_t* pixels = cairo_get_target(content.cairoContext());
+    const RGBAColor black{0, 0, 0, 1};
+    auto exact = gfx::makeShadowImage(pixels, c.blur, black);
+    auto draft = gfx::makeShadowImage(pixels, c.blur, black, true);
+    ASSERT_TRUE(exact && draft);
+    ASSERT_EQ(exact->margin, draft->margin);
+    const gfx::Bitmap a = gfx::Bitmap::fromCairoSurface(exact->surface.get()).value();
+    const gfx::Bitmap b = gfx::Bitmap::fromCairoSurface(draft->surface.get()).value();
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        worst = std::max(worst, std::abs(int(a.pixel(x, y).a) - int(b.pixel(x, y).a)));
+    EXPECT_LE(worst, 2) << c.shape << ", blur " << c.blur;
   }
 }
 

@@ -699,10 +699,11 @@ private slots:
               frame.width() * frame.height() / (rotation == 0 ? 2 : 1));
       const QImage reference = full.render(document, area, visible, ratio, false);
       // A turned picture's clipped edges are rasterised a little differently when only a
-      // part is drawn again (a few levels on a few pixels).
+      // part is drawn again (a few levels on a few pixels), and while the pointer is down
+      // wide shadows are blurred at half resolution (two levels at most each, three shadows
+      // here): a few levels.
       const int difference = largestDifference(frame, reference);
-      QVERIFY2(difference >= 0 && difference <= (rotation == 0 ? 1 : 4),
-               qPrintable(QString::number(difference)));
+      QVERIFY2(difference >= 0 && difference <= 4, qPrintable(QString::number(difference)));
     }
     drag.endGesture();
     QCOMPARE(drag.render(document, area, visible, ratio, false),
