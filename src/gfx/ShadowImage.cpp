@@ -182,16 +182,22 @@ Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const
   const double a = clamp01(color.alpha);
   const double r = clamp01(color.red) * a, g = clamp01(color.green) * a,
                b = clamp01(color.blue) * a;
-  // A new surface is transparent black, which is what an empty sample gives.
+  // A new surface is transparent black, which is what an empty sample gives. Runs of equal
+  // samples (inside the shape) are worked out once.
+  float lastSample = 0.0f;
+  uint32_t lastWord = 0;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const float sample = plane[std::size_t(y) * std::size_t(w) + std::size_t(x)];
       if (!(sample > 0.0f))
         continue;
-      const double s = clamp01(sample);
-      const uint32_t word = uint32_t(toByte(a * s)) << 24 | uint32_t(toByte(r * s)) << 16 |
-                            uint32_t(toByte(g * s)) << 8 | uint32_t(toByte(b * s));
-      std::memcpy(data + std::size_t(y) * outStride + std::size_t(x) * 4, &word, 4);
+      if (sample != lastSample) {
+        const double s = clamp01(sample);
+        lastSample = sample;
+        lastWord = uint32_t(toByte(a * s)) << 24 | uint32_t(toByte(r * s)) << 16 |
+                   uint32_t(toByte(g * s)) << 8 | uint32_t(toByte(b * s));
+      }
+      std::memcpy(data + std::size_t(y) * outStride + std::size_t(x) * 4, &lastWord, 4);
     }
   }
   cairo_surface_mark_dirty(out);
