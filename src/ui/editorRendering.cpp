@@ -38,7 +38,8 @@ bool coversOnly(const IRTargetLayer& layer) {
   return layer.hidden() || (layer.blending() == 0 && !layer.clippedToPrevious());
 }
 
-// The graphics' pixels as a surface of their own (the kept layers, laid down by paintPixels).
+// The graphics' pixels as a surface of their own, for the frame's graphics, which draw on (the
+// layers below the dragged one, kept and laid down by paintPixels).
 std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
   cairo_surface_t* from = cairo_get_target(g.cairoContext());
   cairo_surface_flush(from);
@@ -219,12 +220,10 @@ std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
         continue;
       }
     }
-    auto picture = copyOfPixels(*alone);
-    if (!picture)
-      return std::nullopt;
-    const QRect bounds = opaqueBounds(*picture).translated(extent.topLeft());
-    return keptLayer{std::move(*picture), extent.topLeft(), layer.centerX(),
-                     layer.centerY(),     textRect,         bounds};
+    gfx::CairoSurface picture = alone->finishedPixels(); // no copy: `alone` is done
+    const QRect bounds = opaqueBounds(picture).translated(extent.topLeft());
+    return keptLayer{std::move(picture), extent.topLeft(), layer.centerX(),
+                     layer.centerY(),    textRect,         bounds};
   }
   return std::nullopt;
 }
@@ -469,9 +468,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         if (!over)
           return {};
         drawLayers(*over, *c.aboveOptions, layers, k + 1, c.liveFrom);
-        c.above = copyOfPixels(*over);
-        if (!c.above)
-          return {};
+        c.above = over->finishedPixels();
       }
       c.moving.reset();
       c.keptGroups = std::make_shared<IRKeptGroups>();
