@@ -105,18 +105,85 @@ void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sig
   blurColumns(plane, width, height, *part, kernel, radius);
 }
 
-// The blur of a plane made on a copy of half its resolution (each sample the mean of two by
-// two), enlarged again bilinearly. The halving and the enlarging blur a little themselves
-// (variances of about 1/4 and 2/3 of a pixel squared): the half plane's blur leaves that out.
-void blurAtHalfResolution(std::vector<float>& plane, int width, int height, double sigma) {
-  const int halfWidth = (width + 1) / 2, halfHeight = (height + 1) / 2;
-  const auto w = std::size_t(width), hw = std::size_t(halfWidth);
+namespace {
+
+// Where a shadow's samples lie in its content: the content's occupied box widened by the
+// blur's reach on every side. `x`, `y` is the plane's top-left corner in the content.
+struct ShadowPlane {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The alpha of an ARGB32 word as a sample.
+float alphaSample(uint32_t word) {
+  return float(word >> 24) / 255.0f;
+}
+
+uint32_t wordAt(const unsigned char* data, std::size_t stride, int x, int y) {
+  uint32_t word;
+  std::memcpy(&word, data + std::size_t(y) * stride + std::size_t(x) * 4, 4);
+  return word;
+}
+
+// Writes a row of samples into an ARGB32 row as `color` at the samples' alpha; empty samples
+// are left alone (a new surface is transparent black). Runs of equal samples (inside the
+// shape) are worked out once.
+class ShadowColoring {
+public:
+  explicit ShadowColoring(const RGBAColor& color)
+      : mA(clamp01(color.alpha)), mR(clamp01(color.red) * mA), mG(clamp01(color.green) * mA),
+        mB(clamp01(color.blue) * mA) {}
+
+  void writeRow(const float* samples, int count, unsigned char* row) {
+    for (int x = 0; x < count; ++x) {
+      const float sample = samples[x];
+      if (!(sample > 0.0f))
+        continue;
+      if (sample != mLastSample) {
+        const double s = clamp01(sample);
+        mLastSample = sample;
+        mLastWord = uint32_t(toByte(mA * s)) << 24 | uint32_t(toByte(mR * s)) << 16 |
+                    uint32_t(toByte(mG * s)) << 8 | uint32_t(toByte(mB * s));
+      }
+      std::memcpy(row + std::size_t(x) * 4, &mLastWord, 4);
+    }
+  }
+
+private:
+  double mA, mR, mG, mB;
+  float mLastSample = 0.0f;
+  uint32_t mLastWord = 0;
+};
+
+// The exact shadow: the plane's samples blurred at full resolution.
+void drawExactShadow(const unsigned char* in, std::size_t inStride, const OccupiedBox& box,
+                     const ShadowPlane& p, double sigma, ShadowColoring& coloring,
+                     unsigned char* out, std::size_t outStride) {
+  const auto w = std::size_t(p.width);
+  std::vector<float> plane(w * std::size_t(p.height), 0.0f);
+  for (int y = box.y0; y <= box.y1; ++y) {
+    float* row = plane.data() + std::size_t(y - p.y) * w;
+    for (int x = box.x0; x <= box.x1; ++x)
+      row[x - p.x] = alphaSample(wordAt(in, inStride, x, y));
+  }
+  blurAlphaPlane(plane, p.width, p.height, sigma);
+  for (int y = 0; y < p.height; ++y)
+    coloring.writeRow(plane.data() + std::size_t(y) * w, p.width, out + std::size_t(y) * outStride);
+}
+
+// The draft shadow: the blur made on a copy of half the plane's resolution (each sample the
+// mean of two by two), enlarged again bilinearly row by row as it is coloured. The halving
+// and the enlarging blur a little themselves (variances of about 1/4 and 2/3 of a pixel
+// squared): the half plane's blur leaves that out.
+void drawDraftShadow(const unsigned char* in, std::size_t inStride, const OccupiedBox& box,
+                     const ShadowPlane& p, double sigma, ShadowColoring& coloring,
+                     unsigned char* out, std::size_t outStride) {
+  const int halfWidth = (p.width + 1) / 2, halfHeight = (p.height + 1) / 2;
+  const auto hw = std::size_t(halfWidth);
   std::vector<float> half(hw * std::size_t(halfHeight), 0.0f);
-  for (int y = 0; y < height; ++y) { // each sample adds a quarter to its half's
-    const float* row = plane.data() + std::size_t(y) * w;
-    float* into = half.data() + std::size_t(y / 2) * hw;
-    for (int x = 0; x < width; ++x)
-      into[x / 2] += row[x] * 0.25f;
+  for (int y = box.y0; y <= box.y1; ++y) { // each sample adds a quarter to its half's
+    float* into = half.data() + std::size_t((y - p.y) / 2) * hw;
+    for (int x = box.x0; x <= box.x1; ++x)
+      into[(x - p.x) / 2] += alphaSample(wordAt(in, inStride, x, y)) * 0.25f;
   }
   blurAlphaPlane(half, halfWidth, halfHeight, std::sqrt(sigma * sigma - 0.92) / 2);
   // Each full sample's position in the half plane (its centre), as the two half samples
@@ -127,81 +194,74 @@ void blurAtHalfResolution(std::vector<float>& plane, int width, int height, doub
     return std::tuple{std::clamp(first, 0, count - 1), std::clamp(first + 1, 0, count - 1),
                       f - float(first)};
   };
+  const auto w = std::size_t(p.width);
   std::vector<std::size_t> left(w), right(w);
   std::vector<float> towardRight(w);
-  for (int x = 0; x < width; ++x) {
+  for (int x = 0; x < p.width; ++x) {
     const auto [l, r, t] = around(x, halfWidth);
     left[std::size_t(x)] = std::size_t(l);
     right[std::size_t(x)] = std::size_t(r);
     towardRight[std::size_t(x)] = t;
   }
-  for (int y = 0; y < height; ++y) {
-    const auto [above, below, towardBelow] = around(y, halfHeight);
-    const float* top = half.data() + std::size_t(above) * hw;
-    const float* bottom = half.data() + std::size_t(below) * hw;
-    float* row = plane.data() + std::size_t(y) * w;
-    for (std::size_t x = 0; x < w; ++x) {
-      const float upper = top[left[x]] + (top[right[x]] - top[left[x]]) * towardRight[x];
-      const float lower = bottom[left[x]] + (bottom[right[x]] - bottom[left[x]]) * towardRight[x];
-      row[x] = upper + (lower - upper) * towardBelow;
+  // Half rows widened to the full width, each once: the two last ones are kept.
+  std::vector<float> widened[2] = {std::vector<float>(w), std::vector<float>(w)};
+  int widenedRow[2] = {-1, -1};
+  const auto widen = [&](int halfRow) -> const float* {
+    const int slot = halfRow % 2;
+    float* into = widened[slot].data();
+    if (widenedRow[slot] != halfRow) {
+      const float* from = half.data() + std::size_t(halfRow) * hw;
+      for (std::size_t x = 0; x < w; ++x)
+        into[x] = from[left[x]] + (from[right[x]] - from[left[x]]) * towardRight[x];
+      widenedRow[slot] = halfRow;
     }
+    return into;
+  };
+  std::vector<float> samples(w);
+  for (int y = 0; y < p.height; ++y) {
+    const auto [above, below, towardBelow] = around(y, halfHeight);
+    const float* upper = widen(above);
+    const float* lower = widen(below);
+    for (std::size_t x = 0; x < w; ++x)
+      samples[x] = upper[x] + (lower[x] - upper[x]) * towardBelow;
+    coloring.writeRow(samples.data(), p.width, out + std::size_t(y) * outStride);
   }
 }
 
+} // namespace
+
 Result<ShadowImage> makeShadowImage(cairo_surface_t* content, double blur, const RGBAColor& color,
                                     bool draft) {
-  const int margin = shadowMargin(blur);
-  const int cw = cairo_image_surface_get_width(content);
-  const int ch = cairo_image_surface_get_height(content);
-  const int w = cw + 2 * margin, h = ch + 2 * margin;
-  Result<CairoSurface> made = createImageSurface(CAIRO_FORMAT_ARGB32, w, h, "Graphics.shadow");
-  if (!made)
-    return made.error();
-
-  std::vector<float> plane(std::size_t(w) * std::size_t(h), 0.0f);
   cairo_surface_flush(content);
   const unsigned char* in = cairo_image_surface_get_data(content);
-  const std::size_t inStride = std::size_t(cairo_image_surface_get_stride(content));
-  for (int y = 0; y < ch; ++y) {
-    for (int x = 0; x < cw; ++x) {
-      uint32_t word;
-      std::memcpy(&word, in + std::size_t(y) * inStride + std::size_t(x) * 4, 4);
-      plane[std::size_t(y + margin) * std::size_t(w) + std::size_t(x + margin)] =
-          float(word >> 24) / 255.0f;
-    }
-  }
-  if (draft && blur / 2 >= kDraftSigma)
-    blurAtHalfResolution(plane, w, h, blur / 2);
-  else
-    blurAlphaPlane(plane, w, h, blur / 2);
+  const auto inStride = std::size_t(cairo_image_surface_get_stride(content));
+  // Transparent pixels cast nothing: only the box of the others is blurred.
+  const std::optional<OccupiedBox> box =
+      occupiedBox(reinterpret_cast<const uint32_t*>(in), cairo_image_surface_get_width(content),
+                  cairo_image_surface_get_height(content), inStride / 4);
+  const int margin = shadowMargin(blur);
+  ShadowPlane plane;
+  if (box)
+    plane = {box->x0 - margin, box->y0 - margin, box->x1 - box->x0 + 1 + 2 * margin,
+             box->y1 - box->y0 + 1 + 2 * margin};
+  Result<CairoSurface> made =
+      createImageSurface(CAIRO_FORMAT_ARGB32, plane.width, plane.height, "Graphics.shadow");
+  if (!made)
+    return made.error();
+  if (!box)
+    return ShadowImage{std::move(*made), 0, 0};
 
   cairo_surface_t* out = made->get();
   cairo_surface_flush(out);
   unsigned char* data = cairo_image_surface_get_data(out);
-  const std::size_t outStride = std::size_t(cairo_image_surface_get_stride(out));
-  const double a = clamp01(color.alpha);
-  const double r = clamp01(color.red) * a, g = clamp01(color.green) * a,
-               b = clamp01(color.blue) * a;
-  // A new surface is transparent black, which is what an empty sample gives. Runs of equal
-  // samples (inside the shape) are worked out once.
-  float lastSample = 0.0f;
-  uint32_t lastWord = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const float sample = plane[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-      if (!(sample > 0.0f))
-        continue;
-      if (sample != lastSample) {
-        const double s = clamp01(sample);
-        lastSample = sample;
-        lastWord = uint32_t(toByte(a * s)) << 24 | uint32_t(toByte(r * s)) << 16 |
-                   uint32_t(toByte(g * s)) << 8 | uint32_t(toByte(b * s));
-      }
-      std::memcpy(data + std::size_t(y) * outStride + std::size_t(x) * 4, &lastWord, 4);
-    }
-  }
+  const auto outStride = std::size_t(cairo_image_surface_get_stride(out));
+  ShadowColoring coloring(color);
+  if (draft && blur / 2 >= kDraftSigma)
+    drawDraftShadow(in, inStride, *box, plane, blur / 2, coloring, data, outStride);
+  else
+    drawExactShadow(in, inStride, *box, plane, blur / 2, coloring, data, outStride);
   cairo_surface_mark_dirty(out);
-  return ShadowImage{std::move(*made), margin};
+  return ShadowImage{std::move(*made), plane.x, plane.y};
 }
 
 } // namespace gfx

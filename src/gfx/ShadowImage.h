@@ -12,7 +12,7 @@ namespace gfx {
 // sigma = blur / 2, painted in one colour.
 struct ShadowImage {
   CairoSurface surface; // ARGB32, premultiplied
-  int margin = 0;       // pixels added on every side of the content it was made from
+  int x = 0, y = 0;     // its top-left corner relative to the content's
 };
 
 // Pixels the blur spreads beyond the content on each side.
@@ -24,7 +24,8 @@ std::vector<float> gaussianKernel(double sigma, int radius);
 // Blurs a width x height plane of alpha values in place; samples beyond the plane count as 0.
 void blurAlphaPlane(std::vector<float>& plane, int width, int height, double sigma);
 
-// `content` is an ARGB32 image surface; the result is `margin` pixels larger on every side.
+// `content` is an ARGB32 image surface; the result covers the box of its pixels that are not
+// transparent, widened by shadowMargin on every side (nothing when every pixel is).
 // `draft`: a wide blur (sigma of kDraftSigma or more) is made on a quarter of the samples (half
 // the resolution) and enlarged again, within two levels of the exact shadow in opaque black
 // (the editor's frames while the user drags).

@@ -115,8 +115,8 @@ void Graphics::composite(const CairoPattern& content, const State& s) {
     }
     auto c = CairoContext::adopt(cairo_create(combined->get()));
     // Device y runs downward, the shadow offset upward.
-    cairo_set_source_surface(c.get(), shadow->surface.get(), s.shadow->offset.x - shadow->margin,
-                             -s.shadow->offset.y - shadow->margin);
+    cairo_set_source_surface(c.get(), shadow->surface.get(), s.shadow->offset.x + shadow->x,
+                             -s.shadow->offset.y + shadow->y);
     cairo_paint(c.get());
     cairo_set_source_surface(c.get(), image->get(), 0, 0);
     cairo_paint(c.get());

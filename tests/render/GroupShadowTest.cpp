@@ -3,10 +3,12 @@
 
 #include "PixelProbe.h"
 #include "gfx/ShadowImage.h"
+#include "support/CapturingSink.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using gfx::BlendMode;
@@ -152,6 +154,21 @@ TEST(TransparencyGroup, ShadowAtTheStartIsCastByTheGroupAsOneImage) {
   EXPECT_RGBA_NEAR(draw(false), 22, row32(4), (Rgba8{0, 0, 0, 191}), 1);
 }
 
+// A group that draws nothing casts no shadow, exact or draft, and is no failure.
+TEST(TransparencyGroup, AnEmptyGroupCastsNothing) {
+  for (const bool draft : {false, true}) {
+    const CapturingSink log;
+    Graphics g = makeGraphics(32, 32);
+    g.fillRect({0, 0, 32, 32}, rgba(0, 0, 255));
+    g.setShadow({4, -4}, 12, {0, 0, 0, 1}, draft);
+    g.beginTransparencyGroup({0, 0, 32, 32});
+    g.endTransparencyGroup();
+    EXPECT_TRUE(g.status()) << "draft " << draft;
+    EXPECT_TRUE(log.lines().empty()) << "draft " << draft;
+    EXPECT_RGBA_NEAR(pixelsOf(g), 16, 16, (Rgba8{0, 0, 255, 255}), 0) << "draft " << draft;
+  }
+}
+
 TEST(TransparencyGroup, MaskAtTheStartAppliesOnce) {
   gfx::Bitmap grey = *gfx::Bitmap::create(1, 1, gfx::PixelFormat::Grey8);
   grey.setPixel(0, 0, {128, 128, 128, 255});
@@ -289,7 +306,7 @@ TEST(ShadowBlur, ADraftShadowIsAFewLevelsOffTheExactOne) {
     auto exact = gfx::makeShadowImage(pixels, c.blur, black);
     auto draft = gfx::makeShadowImage(pixels, c.blur, black, true);
     ASSERT_TRUE(exact && draft);
-    ASSERT_EQ(exact->margin, draft->margin);
+    ASSERT_EQ(std::pair(exact->x, exact->y), std::pair(draft->x, draft->y));
     const gfx::Bitmap a = gfx::Bitmap::fromCairoSurface(exact->surface.get()).value();
     const gfx::Bitmap b = gfx::Bitmap::fromCairoSurface(draft->surface.get()).value();
     int worst = 0;
