@@ -13,9 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,14 @@ std::shared_ptr<IRTargetLayer> draggableLayer(IRDocument& document, editorRender
 
 enum class gesture { none, move, resize };
 
+// CPU time of this thread, in milliseconds: a frame's own work, without what other programs
+// on the machine take.
+double threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // `fast`: the canvas's drawing while the pointer is down (no shadows, no interpolation).
 void dragFrame(benchmark::State& state, bool heavy, gesture kind, bool fast = false) {
   const int size = int(state.range(0));
@@ -69,15 +80,32 @@ void dragFrame(benchmark::State& state, bool heavy, gesture kind, bool fast = fa
   const QRectF start = rendering.layerRect(*layer, area);
   // The press: the first frame of a gesture draws what it keeps; the frames measured follow.
   rendering.render(*document, area, area, ratio, fast);
+  // A move goes back and forth over 20 points. A resize drags the corner 3 points a frame, as
+  // a hand drags, from the start to 60% of the start's width and back, so that the frames
+  // that rasterise a picture again come as often as in a real drag.
+  const int resizeSteps = std::max(1, int(0.4 * start.width() / 3));
+  std::vector<double> frameTimes; // thread CPU ms of each frame
   int step = 0;
   for (auto _ : state) {
-    const double d = (step++ % 20) - 10;
-    const QRectF next =
-        kind == gesture::resize
-            ? start.adjusted(0, 0, d, d * start.height() / start.width())
-            : start.translated(d, std::floor(d / 2)); // whole points, as the pointer moves
+    QRectF next;
+    if (kind == gesture::resize) {
+      const int phase = step++ % (2 * resizeSteps);
+      const double d = -3.0 * (phase <= resizeSteps ? phase : 2 * resizeSteps - phase);
+      next = start.adjusted(0, 0, d, d * start.height() / start.width());
+    } else {
+      const double d = (step++ % 20) - 10;
+      next = start.translated(d, std::floor(d / 2)); // whole points, as the pointer moves
+    }
+    const double before = threadMilliseconds();
     editorRendering::setLayerRect(*layer, next, area);
     benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, fast));
+    frameTimes.push_back(threadMilliseconds() - before);
+  }
+  // The slow frames, which a mean hides: the 95th percentile and the slowest.
+  std::sort(frameTimes.begin(), frameTimes.end());
+  if (!frameTimes.empty()) {
+    state.counters["p95_ms"] = frameTimes[frameTimes.size() * 95 / 100];
+    state.counters["worst_ms"] = frameTimes.back();
   }
   state.SetLabel(std::string(heavy ? "heavy target" : "example document") +
                  (fast ? ", fast drawing" : ""));

@@ -481,7 +481,8 @@ const DKPictureRep* DKPicture::bestRep(int pixelWidth, int pixelHeight) const {
 }
 
 void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,
-                           const gfx::Rect* source, double fraction, int scalingMode) const {
+                           const gfx::Rect* source, double fraction, int scalingMode,
+                           bool draft) const {
   if (!isValid() || contextRect.isEmpty() || representations().empty())
     return;
   // The part of the picture drawn, in points from the top-left.
@@ -521,10 +522,14 @@ void DKPicture::drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect
   const gfx::Bitmap* pixels = rep->pixels();
   if (!pixels && !source) {
     // A whole vector, rasterised at the destination's own pixel size straight in the drawing
-    // library's format (no enlargement applies at its own size). Fast drawing (no
-    // interpolation) stretches a rasterisation of a nearby size instead of making another.
-    const bool fast = scalingMode == int(gfx::InterpolationQuality::None);
-    if (Result<gfx::CairoSurface> surface = rep->renderForDrawing(pixelWidth, pixelHeight, fast))
+    // library's format (no enlargement applies at its own size). A draft stretches a
+    // rasterisation of a close size instead of making another, fast drawing (no
+    // interpolation) one of a nearby size.
+    using reuse = DKPictureRep::sizeReuse;
+    const reuse sizes = scalingMode == int(gfx::InterpolationQuality::None) ? reuse::nearby
+                        : draft                                             ? reuse::close
+                                                                            : reuse::exact;
+    if (Result<gfx::CairoSurface> surface = rep->renderForDrawing(pixelWidth, pixelHeight, sizes))
       paint(*surface, full);
     return;
   }

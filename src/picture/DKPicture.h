@@ -147,10 +147,11 @@ public:
   // interpolation of the caller's rendering (gfx::InterpolationQuality numbers: 1 none for
   // fast drawing, 3 high for pictures being built); 0 keeps the graphics' own. In high
   // quality (asked, or the graphics' own) a bitmap being enlarged is resampled smoothly
-  // (bicubic) to the device pixels it covers.
+  // (bicubic) to the device pixels it covers. `draft` (the editor's frames while the user
+  // drags): a whole vector may be drawn from a rasterisation of a close size, stretched.
   void drawInRect(gfx::Graphics& graphics, const gfx::Rect& contextRect,
-                  const gfx::Rect* source = nullptr, double fraction = 1.0,
-                  int scalingMode = 0) const;
+                  const gfx::Rect* source = nullptr, double fraction = 1.0, int scalingMode = 0,
+                  bool draft = false) const;
 
 private:
   const DKPictureRep* bestRep(int pixelWidth, int pixelHeight) const;

@@ -196,7 +196,8 @@ Result<gfx::CairoSurface> DKPictureRep::rasterise(int width, int height) const {
   return surface;
 }
 
-Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height, bool nearby) const {
+Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height,
+                                                         sizeReuse reuse) const {
   if (!mSvg) {
     Result<gfx::Bitmap> pixels = render(width, height);
     if (!pixels)
@@ -212,8 +213,16 @@ Result<gfx::CairoSurface> DKPictureRep::renderForDrawing(int width, int height, 
     gfx::CairoSurface surface;
   };
   thread_local LastRaster last;
-  const auto serves = [nearby](int had, int wanted) {
-    return had == wanted || (nearby && 2 * wanted >= had && 3 * wanted <= 4 * had);
+  const auto serves = [reuse](int had, int wanted) {
+    switch (reuse) {
+    case sizeReuse::exact:
+      return had == wanted;
+    case sizeReuse::close:
+      return 4 * wanted >= 3 * had && 10 * wanted <= 11 * had;
+    case sizeReuse::nearby:
+      return 2 * wanted >= had && 3 * wanted <= 4 * had;
+    }
+    return false;
   };
   if (last.surface.get() && last.document.lock() == mSvg && serves(last.width, width) &&
       serves(last.height, height))

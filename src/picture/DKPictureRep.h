@@ -54,10 +54,13 @@ public:
   Result<gfx::Bitmap> render(int width, int height) const;
   // The same in the drawing library's format, to be drawn (never changed) on this thread: a
   // vector is rasterised straight into it, and this thread's last rasterisation is reused.
-  // `nearby`, for fast drawing (the editor's while the user drags): a vector's last
-  // rasterisation on this thread serves any size from half of it to 4/3 of it, to be stretched
-  // (a picture being resized is not rasterised again for every step).
-  Result<gfx::CairoSurface> renderForDrawing(int width, int height, bool nearby = false) const;
+  // The editor's drawing while the user drags may stretch a vector's last rasterisation on
+  // this thread to another size, so that a picture being resized is not rasterised again for
+  // every step: `close`, for sizes from 3/4 of the rasterisation's to 11/10 of it (mostly
+  // shrunk, which keeps edges sharp), or, for fast drawing, `nearby`, from half of it to 4/3.
+  enum class sizeReuse { exact, close, nearby };
+  Result<gfx::CairoSurface> renderForDrawing(int width, int height,
+                                             sizeReuse reuse = sizeReuse::exact) const;
 
 private:
   Result<gfx::CairoSurface> rasterise(int width, int height) const; // an SVG document's

@@ -28,10 +28,12 @@ gfx::Rect toContext(const IRRect& r, double graphicsHeight) {
   return {r.x, graphicsHeight - (r.y + r.height), r.width, r.height};
 }
 
-// The picture drawn at a pixel size, before tinting; kept while picture and size stay.
+// The picture drawn at a pixel size, before tinting; kept while picture and size stay. One
+// drawn for a draft (maybe stretched from another size) serves drafts only.
 struct ColorOverlay {
   const DKPicture* picture = nullptr;
   int width = 0, height = 0;
+  bool draft = false;
   gfx::CairoSurface untinted;
 };
 
@@ -67,14 +69,15 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
   const int width = std::max(1, int(std::ceil(D.width)));
   const int height = std::max(1, int(std::ceil(D.height)));
   auto overlay = std::static_pointer_cast<ColorOverlay>(layer.mcolorOverlayCache);
-  if (!overlay || overlay->picture != &P || overlay->width != width || overlay->height != height) {
+  if (!overlay || overlay->picture != &P || overlay->width != width || overlay->height != height ||
+      (overlay->draft && !options.draft)) {
     auto offscreen = gfx::Graphics::create(width, height);
     if (!offscreen)
       return;
     P.drawInRect(*offscreen, {0, 0, double(width), double(height)}, nullptr, 1.0,
-                 options.scalingMode);
+                 options.scalingMode, options.draft);
     overlay = std::make_shared<ColorOverlay>(
-        ColorOverlay{&P, width, height, offscreen->finishedPixels()});
+        ColorOverlay{&P, width, height, options.draft, offscreen->finishedPixels()});
     layer.mcolorOverlayCache = overlay;
   }
   if (auto tinted = gfx::Graphics::create(width, height)) {
@@ -151,9 +154,8 @@ void IRRenderer::draw(IRUserImageLayer& layer, gfx::Graphics& g, IRRenderingOpti
       fill = *found;
   if (fill)
     drawTinted(layer, *P, *fill, g, local, options);
-  else
-    P->drawInRect(g, local, nullptr, 1.0,
-                  options.scalingMode); // without a usable fill a colourised image shows untinted
+  else // without a usable fill a colourised image shows untinted
+    P->drawInRect(g, local, nullptr, 1.0, options.scalingMode, options.draft);
   g.restoreState();
 }
 

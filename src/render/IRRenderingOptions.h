@@ -80,8 +80,9 @@ public:
   bool optimizeForSpeed = false;
   int scalingMode = 0;
   // The editor's frames while the user drags: wide layer shadows are blurred at half
-  // resolution, a couple of levels off (gfx::makeShadowImage's draft).
-  bool draftShadows = false;
+  // resolution, a couple of levels off (gfx::makeShadowImage's draft), and a vector picture
+  // may be stretched from a rasterisation of a close size (DKPicture::drawInRect's draft).
+  bool draft = false;
   // Groups of layers kept between drawings of unchanged layers (IRKeptGroups); null draws
   // every layer afresh.
   std::shared_ptr<IRKeptGroups> keptGroups;

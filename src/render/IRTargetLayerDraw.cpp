@@ -107,7 +107,7 @@ LayerComposite beginComposite(const IRTargetLayer& layer, gfx::Graphics& g,
     if (const auto spec = shadowFor(layer.shadow())) {
       const double m = options.referenceLength();
       g.setShadow({0, spec->offsetY * m}, spec->blur * m, RGBAColor{0, 0, 0, spec->alpha},
-                  options.draftShadows);
+                  options.draft);
       c.group = true;
     }
   return c;

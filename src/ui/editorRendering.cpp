@@ -430,7 +430,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         dragged = size_t(at);
     }
 
-  options->draftShadows = dragged.has_value();
+  options->draft = dragged.has_value();
   if (!dragged) {
     c.valid = false;
     g.clearRect(whole);

@@ -193,6 +193,45 @@ TEST(Vector, FastDrawingStretchesARasterisationOfANearbySize) {
   EXPECT_EQ(alphaAt(28, 8, fast), small) << "less than half the last size: rasterised again";
 }
 
+// A draft (the editor's plain drawing while the user drags) stretches the last rasterisation
+// when the size is close to it (from 3/4 of it to 11/10 of it) and rasterises otherwise. The
+// picture's edges are drawn without antialiasing, so a rasterisation gives the edge pixel
+// none or all, a stretched one something between.
+TEST(Vector, ADraftStretchesARasterisationOfACloseSize) {
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">)"
+                          R"(<rect width="5" height="16" shape-rendering="crispEdges"/></svg>)";
+  const DKPicturePtr picture = DKPicture::openData(
+      std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()), "crisp.svg");
+  ASSERT_TRUE(picture);
+  struct Step {
+    int side;
+    bool draft;
+    int x;
+    int alpha; // -1: strictly between 0 and 255
+    const char* what;
+  };
+  const Step steps[] = {
+      {64, false, 19, 255, "rasterised at 64 pixels: the edge at 20"},
+      {64, false, 20, 0, "rasterised at 64 pixels: the edge at 20"},
+      {58, true, 18, -1, "58/64 of the last size: the 64-pixel rasterisation, stretched"},
+      {58, false, 18, 0, "plain drawing rasterises at 58 pixels (the edge at 18.1)"},
+      {64, true, 19, 255, "64/58 of the last size, beyond 11/10: rasterised again"},
+      {43, true, 13, 0, "43/64 of the last size, below 3/4: rasterised again (the edge at 13.4)"},
+  };
+  for (const Step& step : steps) {
+    gfx::Graphics g = makeGraphics(step.side, step.side);
+    picture->drawInRect(g, {0, 0, double(step.side), double(step.side)}, nullptr, 1.0, 0,
+                        step.draft);
+    const int alpha = pixelsOf(g).pixel(step.x, 0).a;
+    if (step.alpha < 0) {
+      EXPECT_GT(alpha, 0) << step.what;
+      EXPECT_LT(alpha, 255) << step.what;
+    } else {
+      EXPECT_EQ(alpha, step.alpha) << step.what;
+    }
+  }
+}
+
 // A 2 x 1 picture, black then white, stretched to 8 pixels: with no interpolation the middle
 // pixels stay pure; with the default they blend.
 struct ScalingCase {

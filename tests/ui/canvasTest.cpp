@@ -82,6 +82,21 @@ std::shared_ptr<IRImageContainer> patternedLogo() {
   return logo;
 }
 
+// A vector logo: circles with gradients, whose edges a stretched rasterisation shows
+// differently from a rasterisation at the size drawn.
+std::shared_ptr<IRImageContainer> vectorLogo() {
+  const std::string svg =
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64"><defs>)svg"
+      R"svg(<linearGradient id="g"><stop offset="0" stop-color="#f04"/>)svg"
+      R"svg(<stop offset="1" stop-color="#06f"/></linearGradient></defs>)svg"
+      R"svg(<circle cx="24" cy="28" r="20" fill="url(#g)"/><circle cx="42" cy="38" r="18" )svg"
+      R"svg(fill="#2b6" fill-opacity="0.8"/><rect x="30" y="6" width="3" height="50"/></svg>)svg";
+  auto logo = std::make_shared<IRImageContainer>(Dictionary::make({{"ID", "sharedLogo"}}), false);
+  logo->setNSImage(DKPicture::openData(
+      std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()), "logo.svg"));
+  return logo;
+}
+
 // The target's layers become `layers` (a style named `id`).
 void useLayers(IRTargetDescription& target, const char* id, DictionaryArray layers) {
   target.applyStyle(
@@ -546,25 +561,33 @@ private slots:
 
   // While a layer is dragged the layers around it are kept: every frame shows what a full
   // rendering shows (within one level per channel where layers above are kept apart), and the
-  // picture after the gesture is the full rendering exactly.
+  // picture after the gesture is the full rendering exactly. A vector logo being resized is
+  // stretched from a rasterisation of a close size while the pointer is down, so its frames
+  // are not compared; the picture after the release is.
   void aDragFrameShowsWhatAFullRenderingShows_data() {
     QTest::addColumn<bool>("topClipped");
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<bool>("picture"); // the logo resized, else the label moved
     QTest::addColumn<bool>("moveOnly");
     QTest::addColumn<double>("rotation");
-    QTest::newRow("layers above kept apart") << false << qreal(1) << false << false << 0.0;
+    QTest::addColumn<bool>("vector"); // the logo a vector picture, else a bitmap
+    QTest::newRow("layers above kept apart") << false << qreal(1) << false << false << 0.0 << false;
     QTest::newRow("a clipped layer above, drawn each frame")
-        << true << qreal(1) << false << false << 0.0;
+        << true << qreal(1) << false << false << 0.0 << false;
     QTest::newRow("a picture resized, drawn each frame")
-        << false << qreal(2) << true << false << 0.0;
+        << false << qreal(2) << true << false << 0.0 << false;
     QTest::newRow("a picture resized under a clipped layer")
-        << true << qreal(1) << true << false << 0.0;
+        << true << qreal(1) << true << false << 0.0 << false;
+    QTest::newRow("a vector picture resized under a clipped layer")
+        << true << qreal(1) << true << false << 0.0 << true;
+    QTest::newRow("a vector picture resized, drawn each frame")
+        << false << qreal(1) << true << false << 0.0 << true;
     // A turned layer reaches beyond its rectangle's sides; its picture is not kept.
     QTest::newRow("a turned picture resized under a clipped layer")
-        << true << qreal(1) << true << false << 35.0;
+        << true << qreal(1) << true << false << 35.0 << false;
     // The label lies inside the circle whose outline the layers above it are clipped to.
-    QTest::newRow("moved under a clip from below") << true << qreal(2) << false << true << 0.0;
+    QTest::newRow("moved under a clip from below")
+        << true << qreal(2) << false << true << 0.0 << false;
   }
 
   // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
@@ -658,9 +681,10 @@ private slots:
     QFETCH(bool, picture);
     QFETCH(bool, moveOnly);
     QFETCH(double, rotation);
+    QFETCH(bool, vector);
     IRDocument document;
     document.newFile();
-    document.imageStore.set("sharedLogo", patternedLogo());
+    document.imageStore.set("sharedLogo", vector ? vectorLogo() : patternedLogo());
     makeHeavy(*document.currentTarget(), topClipped);
     const QRectF area(10, 20, 256, 256), visible(0, 0, 300, 300);
     editorRendering full, drag;
@@ -682,12 +706,23 @@ private slots:
                                     area);
       start = drag.layerRect(*dragged, area);
     }
-    drag.beginGesture(dragged, moveOnly);
-    for (int step = 1; step <= 3; ++step) {
+    // A vector shrinks 3 points a step, within the sizes a draft stretches a rasterisation to.
+    const double by = vector ? 3 : 9;
+    const auto placeAt = [&](int step) {
       editorRendering::setLayerRect(*dragged,
-                                    picture ? start.adjusted(0, 0, -9 * step, -9 * step)
+                                    picture ? start.adjusted(0, 0, -by * step, -by * step)
                                             : start.translated(9 * step, 5 * step),
                                     area);
+    };
+    // The picture after the release, rendered before the gesture (the two renderings share the
+    // layers' kept pictures, so a rendering after it could show what the drag left there).
+    placeAt(3);
+    const QImage afterRelease = full.render(document, area, visible, ratio, false);
+    placeAt(0);
+    drag.render(document, area, visible, ratio, false);
+    drag.beginGesture(dragged, moveOnly);
+    for (int step = 1; step <= 3; ++step) {
+      placeAt(step);
       const QImage frame = drag.render(document, area, visible, ratio, false);
       // A text layer is only ever moved: its kept picture is shifted. A resized picture is
       // drawn alone again under a layer drawn each frame, else straight into the frame.
@@ -703,11 +738,11 @@ private slots:
       // wide shadows are blurred at half resolution (two levels at most each, three shadows
       // here): a few levels.
       const int difference = largestDifference(frame, reference);
-      QVERIFY2(difference >= 0 && difference <= 4, qPrintable(QString::number(difference)));
+      QVERIFY2(difference >= 0 && (vector || difference <= 4),
+               qPrintable(QString::number(difference)));
     }
     drag.endGesture();
-    QCOMPARE(drag.render(document, area, visible, ratio, false),
-             full.render(document, area, visible, ratio, false));
+    QCOMPARE(drag.render(document, area, visible, ratio, false), afterRelease);
   }
 };
 
