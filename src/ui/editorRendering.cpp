@@ -38,13 +38,11 @@ bool coversOnly(const IRTargetLayer& layer) {
   return layer.hidden() || (layer.blending() == 0 && !layer.clippedToPrevious());
 }
 
-// The graphics' pixels as a surface of their own, for the frame's graphics, which draw on (the
-// layers below the dragged one, kept and laid down by paintPixels).
-std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
-  cairo_surface_t* from = cairo_get_target(g.cairoContext());
+// The pixels of `part` (within the surface) as a surface of their own.
+std::optional<gfx::CairoSurface> copyOfPart(cairo_surface_t* from, const QRect& part) {
   cairo_surface_flush(from);
-  auto made = gfx::createImageSurface(CAIRO_FORMAT_ARGB32, g.width(), g.height(),
-                                      "editorRendering.copyOfPixels");
+  auto made = gfx::createImageSurface(CAIRO_FORMAT_ARGB32, part.width(), part.height(),
+                                      "editorRendering.copyOfPart");
   if (!made)
     return std::nullopt;
   cairo_surface_t* to = made->get();
@@ -53,13 +51,22 @@ std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
   const int toStride = cairo_image_surface_get_stride(to);
   const unsigned char* source = cairo_image_surface_get_data(from);
   unsigned char* target = cairo_image_surface_get_data(to);
+  if (part.isEmpty())
+    return std::move(made.value());
   if (!source || !target)
     return std::nullopt;
-  for (int y = 0; y < g.height(); ++y)
-    std::memcpy(target + size_t(y) * size_t(toStride), source + size_t(y) * size_t(fromStride),
-                size_t(g.width()) * 4);
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(target + size_t(y) * size_t(toStride),
+                source + size_t(part.y() + y) * size_t(fromStride) + size_t(part.x()) * 4,
+                size_t(part.width()) * 4);
   cairo_surface_mark_dirty(to);
   return std::move(made.value());
+}
+
+// The graphics' pixels as a surface of their own, for the frame's graphics, which draw on (the
+// layers below the dragged one, kept and laid down by paintPixels).
+std::optional<gfx::CairoSurface> copyOfPixels(const gfx::Graphics& g) {
+  return copyOfPart(cairo_get_target(g.cairoContext()), QRect(0, 0, g.width(), g.height()));
 }
 
 // Lays `pixels` down with their top-left pixel at `at` (device pixels from the top-left), with
@@ -249,7 +256,8 @@ struct editorRendering::cache {
   // The layers over it that only cover what lies below, up to the first that does more (a
   // clipped or blended layer): those from `liveFrom` on are drawn every frame, continuing
   // from the run state `aboveOptions`.
-  std::optional<gfx::CairoSurface> above;
+  std::optional<gfx::CairoSurface> above; // the box of their pixels that are not transparent
+  QPoint aboveOrigin;                     // where that box lies in the picture
   size_t liveFrom = 0;
   std::shared_ptr<IRRenderingOptions> aboveOptions;
   // The moved layer's own picture, drawn where the layer stood at the first frame.
@@ -374,7 +382,7 @@ void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& l
   if (!c.shifted)
     drawLayers(g, *frameOptions, layers, k, k + 1);
   if (c.above) {
-    paintPixels(g, *c.above, gfx::BlendMode::Normal);
+    paintPixels(g, *c.above, gfx::BlendMode::Normal, c.aboveOrigin);
     auto liveOptions = copyOf(*c.aboveOptions);
     liveOptions->keptGroups = c.keptGroups;
     drawLayers(g, *liveOptions, layers, c.liveFrom, layers.size());
@@ -468,7 +476,14 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         if (!over)
           return {};
         drawLayers(*over, *c.aboveOptions, layers, k + 1, c.liveFrom);
-        c.above = over->finishedPixels();
+        // Only the box of what they draw is kept and laid down each frame (laying transparent
+        // pixels over others changes none of them).
+        const gfx::CairoSurface drawn = over->finishedPixels();
+        const QRect inked = opaqueBounds(drawn);
+        c.above = copyOfPart(drawn.get(), inked);
+        if (!c.above)
+          return {};
+        c.aboveOrigin = inked.topLeft();
       }
       c.moving.reset();
       c.keptGroups = std::make_shared<IRKeptGroups>();
