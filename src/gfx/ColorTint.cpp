@@ -223,6 +223,57 @@ inline std::uint32_t tintedAtEdge(std::uint32_t now, std::uint32_t base, std::ui
   return atop(scaled(product, coverage), d);
 }
 
+// Pairs of pixels tinted lately on this thread and their results: the same pairs come back
+// in the next rows and, while a layer is dragged, in the next frames (the edges of a picture,
+// the shades of a shadow). The empty table's pairs (0, 0) tint to 0, as they should.
+struct TintMemo {
+  static constexpr int kBits = 12;
+  std::uint64_t pairs[1 << kBits] = {};
+  std::uint32_t results[1 << kBits] = {};
+};
+thread_local TintMemo tMemo;
+
+// One row of the tint over columns [from, to). Runs of equal pixels wholly covered (flat
+// fills, the most of a picture) are worked out once and filled in a tight loop; the rest
+// goes out of line, so that the loop keeps its few values in registers.
+[[gnu::noinline]] std::uint32_t tintedPixel(std::uint32_t tint, std::uint32_t base) {
+  const std::uint64_t pair = std::uint64_t(tint) << 32 | base;
+  const auto slot = std::size_t((pair * 0x9e3779b97f4a7c15ull) >> (64 - TintMemo::kBits));
+  TintMemo& memo = tMemo;
+  if (memo.pairs[slot] != pair) {
+    memo.pairs[slot] = pair;
+    memo.results[slot] = tinted(tint, base);
+  }
+  return memo.results[slot];
+}
+
+[[gnu::noinline]] std::uint32_t edgePixel(std::uint32_t now, std::uint32_t base,
+                                          std::uint32_t coverage) {
+  return tintedAtEdge(now, base, coverage);
+}
+
+void tintRow(std::uint32_t* row, const std::uint32_t* baseRow, const unsigned char* cover, int from,
+             int to) {
+  std::uint32_t lastTint = 0, lastBase = 0, lastTinted = tinted(0, 0);
+  int x = from;
+  while (x < to) {
+    while (x < to && cover[x] == 255 && row[x] == lastTint && baseRow[x] == lastBase)
+      row[x++] = lastTinted;
+    if (x == to)
+      break;
+    const std::uint32_t c = cover[x];
+    if (c == 255) {
+      lastTint = row[x];
+      lastBase = baseRow[x];
+      lastTinted = tintedPixel(lastTint, lastBase);
+      row[x] = lastTinted;
+    } else if (c != 0) {
+      row[x] = edgePixel(row[x], baseRow[x], c);
+    }
+    ++x;
+  }
+}
+
 } // namespace
 
 bool Graphics::drawColorTint(const PixelCopy& base) {
@@ -282,22 +333,7 @@ bool Graphics::drawColorTint(const PixelCopy& base) {
     auto* row = reinterpret_cast<std::uint32_t*>(targetData + std::size_t(y) * targetStride);
     const auto* baseRow =
         reinterpret_cast<const std::uint32_t*>(underData + std::size_t(y) * underStride);
-    // Runs of equal pixels (flat fills) are worked out once.
-    std::uint32_t lastTint = 0, lastBase = 0, lastTinted = tinted(0, 0);
-    for (int x = from; x < to; ++x) {
-      const std::uint32_t c = cover[x];
-      const std::uint32_t tint = row[x], below = baseRow[x];
-      if (c == 255) {
-        if (tint != lastTint || below != lastBase) {
-          lastTint = tint;
-          lastBase = below;
-          lastTinted = tinted(tint, below);
-        }
-        row[x] = lastTinted;
-      } else if (c != 0) {
-        row[x] = tintedAtEdge(tint, below, c);
-      }
-    }
+    tintRow(row, baseRow, cover, from, to);
   }
   cairo_surface_mark_dirty(target);
   return true;

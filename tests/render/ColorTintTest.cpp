@@ -17,8 +17,10 @@ constexpr int kSide = 192;
 
 // Premultiplied pixels of every kind the tint meets: random colours at random alphas, and rows
 // of the cases its arithmetic treats apart (transparent, opaque, grey, pure and extreme
-// colours, where luminosity clipping takes either branch).
-gfx::Bitmap pixelField(unsigned seed) {
+// colours, where luminosity clipping takes either branch). With `colors`, only that many of
+// them, at random places: each pair of a tint and a base comes back many times, with other
+// partners too.
+gfx::Bitmap pixelField(unsigned seed, int colors = 0) {
   auto made = gfx::Bitmap::create(kSide, kSide);
   if (!made)
     throw std::runtime_error("bitmap");
@@ -44,6 +46,12 @@ gfx::Bitmap pixelField(unsigned seed) {
       }
       b.setPixel(x, y, p);
     }
+  if (colors > 0)
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const auto pick = int(random() % unsigned(colors));
+        b.setPixel(x, y, b.pixel(pick, 1 + (pick % 2)));
+      }
   return b;
 }
 
@@ -99,6 +107,7 @@ struct TintCase {
   const char* rule;
   unsigned seed;
   std::function<void(Graphics&)> clip;
+  int colors = 0; // how many colours each picture has; 0 for all kinds
 };
 
 void PrintTo(const TintCase& c, std::ostream* os) {
@@ -111,7 +120,7 @@ class ColorTint : public ::testing::TestWithParam<TintCase> {};
 // lets the clip's coverage of its source through; outside the clip nothing changes.
 TEST_P(ColorTint, GivesThePixelsOfTheStepsItStandsFor) {
   const TintCase& c = GetParam();
-  const gfx::Bitmap base = pixelField(c.seed), tint = pixelField(c.seed + 100);
+  const gfx::Bitmap base = pixelField(c.seed, c.colors), tint = pixelField(c.seed + 100, c.colors);
   Scene steps = sceneOf(base, tint, c.clip);
   tintInSteps(steps);
   Scene onePass = sceneOf(base, tint, c.clip);
@@ -138,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     Clips, ColorTint,
     ::testing::Values(TintCase{"no clip", 1, [](Graphics&) {}},
                       TintCase{"no clip, other pixels", 2, [](Graphics&) {}},
+                      TintCase{"a few colours, each pair many times", 3, [](Graphics&) {}, 5},
                       TintCase{"an antialiased clip", 7, ellipse},
                       TintCase{"a clip and a painting window crossing it", 9,
                                [](Graphics& g) {
