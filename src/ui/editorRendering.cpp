@@ -11,6 +11,7 @@
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -393,6 +394,24 @@ void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& l
   g.setPaintWindow(std::nullopt);
 }
 
+void editorRendering::drawFramePart(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
+                                    const QRect& part) {
+  // A band's pixels stay in the processor's cache from one step of the frame to the next,
+  // where the whole part (a dozen megabytes on a 2x screen) would go out to memory and back at
+  // each of its steps. A band draws what the part draws there as long as nothing drawn looks
+  // at pixels around its own: partial frames are drawn only then, and the dragged layer's
+  // shadow is in its kept picture; drawn afresh, it casts its shadow from the window's part.
+  if (!shiftedExtent(c, *layers[k], c.area)) {
+    drawFrame(c, g, layers, k, part);
+    return;
+  }
+  constexpr int kBandBytes = 256 * 1024; // of each picture a band touches
+  const int rows = std::clamp(kBandBytes / (4 * std::max(1, part.width())), 16, 64);
+  for (int y = part.top(); y <= part.bottom(); y += rows)
+    drawFrame(c, g, layers, k,
+              QRect(part.x(), y, part.width(), std::min(rows, part.bottom() + 1 - y)));
+}
+
 QImage editorRendering::render(const IRDocument& document, const QRectF& iconArea,
                                const QRectF& visible, qreal ratio, bool fast) {
   cache& c = *mCache;
@@ -525,7 +544,10 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       if (const auto now = extentBeforeDrawing(c, layer, area))
         if (const QRect part = c.lastExtent->united(*now).intersected(picture); part != picture)
           dirty = part;
-    drawFrame(c, g, layers, k, dirty);
+    if (dirty)
+      drawFramePart(c, g, layers, k, *dirty);
+    else
+      drawFrame(c, g, layers, k, std::nullopt);
     c.lastExtent = extentAfterDrawing(c, layer, area);
     if (dirty && (!c.lastExtent || !dirty->contains(c.lastExtent->intersected(picture)))) {
       drawFrame(c, g, layers, k, std::nullopt); // it drew beyond what was expected

@@ -80,5 +80,8 @@ private:
   // A frame of the gesture from the kept pictures, only `within` when given.
   static void drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
                         const std::optional<QRect>& within);
+  // The same over `part`, in bands of rows when a band can be drawn as the part would be.
+  static void drawFramePart(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
+                            const QRect& part);
   std::unique_ptr<cache> mCache;
 };
