@@ -113,9 +113,18 @@ struct ShadowPlane {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The alpha of an ARGB32 word as a sample.
+// The alpha of an ARGB32 word as a sample, looked up (the same values as dividing by 255).
+struct AlphaSamples {
+  float of[256];
+  AlphaSamples() {
+    for (int a = 0; a < 256; ++a)
+      of[a] = float(a) / 255.0f;
+  }
+};
+const AlphaSamples kAlphaSamples;
+
 float alphaSample(uint32_t word) {
-  return float(word >> 24) / 255.0f;
+  return kAlphaSamples.of[word >> 24];
 }
 
 uint32_t wordAt(const unsigned char* data, std::size_t stride, int x, int y) {
@@ -182,7 +191,19 @@ void drawDraftShadow(const unsigned char* in, std::size_t inStride, const Occupi
   std::vector<float> half(hw * std::size_t(halfHeight), 0.0f);
   for (int y = box.y0; y <= box.y1; ++y) { // each sample adds a quarter to its half's
     float* into = half.data() + std::size_t((y - p.y) / 2) * hw;
-    for (int x = box.x0; x <= box.x1; ++x)
+    int x = box.x0;
+    if ((x - p.x) % 2 != 0) { // the first sample is the second of its pair
+      into[(x - p.x) / 2] += alphaSample(wordAt(in, inStride, x, y)) * 0.25f;
+      ++x;
+    }
+    // The two samples of a pair together (one dependent addition a pair, not two): scaling
+    // by a quarter is exact, so this is what adding the quarters one by one gives, but for
+    // the last bit of some sums of a pair's second row.
+    for (; x < box.x1; x += 2)
+      into[(x - p.x) / 2] +=
+          (alphaSample(wordAt(in, inStride, x, y)) + alphaSample(wordAt(in, inStride, x + 1, y))) *
+          0.25f;
+    if (x == box.x1)
       into[(x - p.x) / 2] += alphaSample(wordAt(in, inStride, x, y)) * 0.25f;
   }
   blurAlphaPlane(half, halfWidth, halfHeight, std::sqrt(sigma * sigma - 0.92) / 2);
