@@ -233,9 +233,6 @@ struct TintMemo {
 };
 thread_local TintMemo tMemo;
 
-// One row of the tint over columns [from, to). Runs of equal pixels wholly covered (flat
-// fills, the most of a picture) are worked out once and filled in a tight loop; the rest
-// goes out of line, so that the loop keeps its few values in registers.
 [[gnu::noinline]] std::uint32_t tintedPixel(std::uint32_t tint, std::uint32_t base) {
   const std::uint64_t pair = std::uint64_t(tint) << 32 | base;
   const auto slot = std::size_t((pair * 0x9e3779b97f4a7c15ull) >> (64 - TintMemo::kBits));
@@ -252,23 +249,40 @@ thread_local TintMemo tMemo;
   return tintedAtEdge(now, base, coverage);
 }
 
-void tintRow(std::uint32_t* row, const std::uint32_t* baseRow, const unsigned char* cover, int from,
-             int to) {
+// The tint's pixel where the clip lets `coverage` (1 to 254) through, from the group it tints
+// by (`fromGroup`: the pixel before it was cleared and the group composited over it) or
+// from what the steps left (the group already composited).
+template <bool fromGroup>
+[[gnu::noinline]] std::uint32_t edgeOf(std::uint32_t tint, std::uint32_t base,
+                                       std::uint32_t coverage) {
+  if constexpr (fromGroup)
+    tint = over(scaled(tint, coverage), cleared(base, coverage));
+  return edgePixel(tint, base, coverage);
+}
+
+// `count` pixels of a row of the tint: `tint` tints `base` into `out`, which may be either of
+// them. Runs of equal pixels wholly covered (flat fills, the most of a picture) are
+// worked out once and filled in a tight loop; the rest goes out of line, so that the loop
+// keeps its few values in registers.
+template <bool fromGroup>
+void tintRow(const std::uint32_t* tint, const std::uint32_t* base, std::uint32_t* out,
+             const unsigned char* cover, int count) {
   std::uint32_t lastTint = 0, lastBase = 0, lastTinted = tinted(0, 0);
-  int x = from;
+  const int to = count;
+  int x = 0;
   while (x < to) {
-    while (x < to && cover[x] == 255 && row[x] == lastTint && baseRow[x] == lastBase)
-      row[x++] = lastTinted;
+    while (x < to && cover[x] == 255 && tint[x] == lastTint && base[x] == lastBase)
+      out[x++] = lastTinted;
     if (x == to)
       break;
     const std::uint32_t c = cover[x];
     if (c == 255) {
-      lastTint = row[x];
-      lastBase = baseRow[x];
+      lastTint = tint[x];
+      lastBase = base[x];
       lastTinted = tintedPixel(lastTint, lastBase);
-      row[x] = lastTinted;
+      out[x] = lastTinted;
     } else if (c != 0) {
-      row[x] = edgePixel(row[x], baseRow[x], c);
+      out[x] = edgeOf<fromGroup>(tint[x], base[x], c);
     }
     ++x;
   }
@@ -276,10 +290,7 @@ void tintRow(std::uint32_t* row, const std::uint32_t* baseRow, const unsigned ch
 
 } // namespace
 
-bool Graphics::drawColorTint(const PixelCopy& base) {
-  if (mKind == BitmapKind::Grey || state().mask.get() || !base.mSurface.get() ||
-      base.mWidth != mWidth || base.mHeight != mHeight)
-    return false;
+bool Graphics::tintCoveredRows(const CoveredRow& tintRowAt) {
   const DeviceRegion part = deviceClipRegion();
   const int left = std::clamp(part.x, 0, mWidth);
   const int right = std::clamp(part.x + part.width, left, mWidth);
@@ -313,30 +324,98 @@ bool Graphics::drawColorTint(const PixelCopy& base) {
   const int shiftX = int(std::lround(offsetX)), shiftY = int(std::lround(offsetY));
 
   cairo_surface_t* target = mSurface.get();
-  cairo_surface_t* under = base.mSurface.get();
   cairo_surface_flush(target);
-  cairo_surface_flush(under);
   unsigned char* targetData = cairo_image_surface_get_data(target);
-  const unsigned char* underData = cairo_image_surface_get_data(under);
-  if (!targetData || !underData || !coverageData)
+  if (!targetData || !coverageData)
     return false;
   const auto targetStride = std::size_t(cairo_image_surface_get_stride(target));
-  const auto underStride = std::size_t(cairo_image_surface_get_stride(under));
   // The columns the coverage holds (it spans the clip's box, which holds the part).
   const int from = std::max(left, -shiftX), to = std::min(right, coverageWidth - shiftX);
+  if (from >= to)
+    return true;
   for (int y = top; y < bottom; ++y) {
     const int coverageRow = y + shiftY;
     if (coverageRow < 0 || coverageRow >= coverageHeight)
       continue;
     const unsigned char* cover =
-        coverageData + std::size_t(coverageRow) * coverageStride + std::ptrdiff_t(shiftX);
+        coverageData + std::size_t(coverageRow) * coverageStride + std::size_t(from + shiftX);
     auto* row = reinterpret_cast<std::uint32_t*>(targetData + std::size_t(y) * targetStride);
-    const auto* baseRow =
-        reinterpret_cast<const std::uint32_t*>(underData + std::size_t(y) * underStride);
-    tintRow(row, baseRow, cover, from, to);
+    tintRowAt(row + from, y, from, cover, to - from);
   }
   cairo_surface_mark_dirty(target);
   return true;
+}
+
+bool Graphics::drawColorTint(const PixelCopy& base) {
+  if (mKind == BitmapKind::Grey || state().mask.get() || !base.mSurface.get() ||
+      base.mWidth != mWidth || base.mHeight != mHeight)
+    return false;
+  cairo_surface_t* under = base.mSurface.get();
+  cairo_surface_flush(under);
+  const unsigned char* underData = cairo_image_surface_get_data(under);
+  if (!underData)
+    return false;
+  const auto underStride = std::size_t(cairo_image_surface_get_stride(under));
+  return tintCoveredRows(
+      [&](std::uint32_t* row, int y, int x, const unsigned char* cover, int count) {
+        const auto* baseRow =
+            reinterpret_cast<const std::uint32_t*>(underData + std::size_t(y) * underStride) + x;
+        tintRow<false>(row, baseRow, row, cover, count);
+      });
+}
+
+bool Graphics::drawColorTintOfGroup(const CairoPattern& group) {
+  const State& s = state();
+  if (mKind == BitmapKind::Grey || s.mask.get() || s.shadow || s.alpha != 1 ||
+      s.blend != BlendMode::Normal || !group.get())
+    return false;
+  cairo_surface_t* drawing = nullptr;
+  if (cairo_pattern_get_surface(group.get(), &drawing) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(drawing) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(drawing) != CAIRO_FORMAT_ARGB32 ||
+      cairo_pattern_get_extend(group.get()) != CAIRO_EXTEND_NONE)
+    return false;
+  // Device pixels to the group's pixels: the inverse of the current transform, then the
+  // group's matrix, then its surface's device offset; only a whole shift maps one pixel to
+  // one pixel, as painting the group would.
+  cairo_matrix_t toGroup, groupMatrix;
+  cairo_get_matrix(cr(), &toGroup);
+  if (cairo_matrix_invert(&toGroup) != CAIRO_STATUS_SUCCESS)
+    return false;
+  cairo_pattern_get_matrix(group.get(), &groupMatrix);
+  cairo_matrix_multiply(&toGroup, &toGroup, &groupMatrix);
+  double offsetX = 0, offsetY = 0;
+  cairo_surface_get_device_offset(drawing, &offsetX, &offsetY);
+  const double shiftX = toGroup.x0 + offsetX, shiftY = toGroup.y0 + offsetY;
+  if (toGroup.xx != 1 || toGroup.yy != 1 || toGroup.xy != 0 || toGroup.yx != 0 ||
+      shiftX != std::round(shiftX) || shiftY != std::round(shiftY) || std::abs(shiftX) > 1e6 ||
+      std::abs(shiftY) > 1e6)
+    return false;
+  cairo_surface_flush(drawing);
+  const unsigned char* groupData = cairo_image_surface_get_data(drawing);
+  if (!groupData)
+    return false;
+  const int groupWidth = cairo_image_surface_get_width(drawing);
+  const int groupHeight = cairo_image_surface_get_height(drawing);
+  const auto groupStride = std::size_t(cairo_image_surface_get_stride(drawing));
+  const int dx = int(shiftX), dy = int(shiftY);
+  // Only a group that holds every pixel of the clip's part: compositing one that holds less
+  // takes the drawing library another way at the clip's edges, with other roundings.
+  const DeviceRegion part = deviceClipRegion();
+  const int left = std::clamp(part.x, 0, mWidth),
+            right = std::clamp(part.x + part.width, left, mWidth);
+  const int top = std::clamp(part.y, 0, mHeight),
+            bottom = std::clamp(part.y + part.height, top, mHeight);
+  if (left < right && top < bottom &&
+      (left + dx < 0 || top + dy < 0 || right + dx > groupWidth || bottom + dy > groupHeight))
+    return false;
+  return tintCoveredRows(
+      [&](std::uint32_t* row, int y, int x, const unsigned char* cover, int count) {
+        const auto* tint =
+            reinterpret_cast<const std::uint32_t*>(groupData + std::size_t(y + dy) * groupStride) +
+            (x + dx);
+        tintRow<true>(tint, row, row, cover, count);
+      });
 }
 
 } // namespace gfx

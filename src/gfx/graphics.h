@@ -11,6 +11,8 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -166,6 +168,14 @@ public:
   // where the steps take eight, two of them through cairo's slowest path. False, with nothing
   // changed, for grey contexts and under an image mask.
   bool drawColorTint(const PixelCopy& base);
+  // The same tint with `group` (a layer's drawing, kept) as the layer and this context's
+  // pixels as the base: the pixels that clearRect over the whole bitmap, compositeGroup(group)
+  // and drawColorTint of a copy of the pixels before give, without the copy, the clearing or
+  // the compositing. False, with nothing changed, where those steps would do more than it
+  // reckons: grey contexts, an image mask, a shadow, an alpha or blend mode of the state, a
+  // group that does not lie on whole device pixels or does not hold every pixel of the clip's
+  // part (a layer's group kept from a whole drawing holds them).
+  bool drawColorTintOfGroup(const CairoPattern& group);
 
   // --- Painting window, for drawing a part of a picture again. While one is set, painting
   // changes only the pixels of `window` (columns and rows from the bitmap's top-left corner),
@@ -214,6 +224,13 @@ private:
   void paintSource(double alpha, cairo_operator_t op, const CairoSurface& mask);
   void paintSourceInWindow(double alpha, cairo_operator_t op, const CairoSurface& mask);
   void clipToWindow() const;
+  // Calls `tintRow` on each row of the clip's part within the painting window: the row's
+  // pixels from column `x`, how much of each the clip lets through (as the drawing library
+  // reckons it when it paints through the clip), and how many. False, with nothing changed,
+  // when that coverage cannot be had.
+  using CoveredRow = std::function<void(std::uint32_t* row, int y, int x,
+                                        const unsigned char* coverage, int count)>;
+  bool tintCoveredRows(const CoveredRow& tintRow);
   void compositePlusDarker(const CairoSurface& image, const DeviceRegion& region, const State& s);
   DeviceRegion deviceClipRegion() const;
   Result<CairoSurface> renderToDevice(const CairoPattern& pattern, const DeviceRegion& region);

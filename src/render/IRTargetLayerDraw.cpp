@@ -150,11 +150,39 @@ void keepOnlyOverBelow(gfx::Graphics& g, const gfx::Rect& R, LayerComposite& c) 
   }
 }
 
+// A clipped layer in the "Combined" blending whose drawing is kept (a drag's frames) tints
+// what lies below in one pass that reads the kept drawing where it would be composited: the
+// pixels of the steps below, without copying what lay below, clearing and compositing.
+bool drawKeptTint(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options,
+                  const gfx::Rect& R) {
+  if (layer.blending() != kCombined || !layer.clippedToPrevious() || !options.keptGroups ||
+      layer.opacity() != 1.0 || (!options.optimizeForSpeed && shadowFor(layer.shadow())) ||
+      !coversBitmap(g, R))
+    return false;
+  const IRKeptGroups::Group* kept = options.keptGroups->find(layer);
+  if (!kept)
+    return false;
+  g.saveState();
+  g.setBlendMode(gfx::BlendMode::Normal);
+  g.setAlpha(1.0);
+  options.applyMaskToContext();
+  const bool tinted = g.drawColorTintOfGroup(kept->drawing);
+  g.restoreState();
+  if (!tinted)
+    return false;
+  options.setContentPath(kept->contentPath);
+  options.setContentMask(kept->contentMask);
+  options.maskRect = kept->maskRect;
+  return true;
+}
+
 } // namespace
 
 void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
-  g.saveState();
   const gfx::Rect R = options.layerRect();
+  if (drawKeptTint(layer, g, options, R))
+    return;
+  g.saveState();
   LayerComposite composite = beginComposite(layer, g, options, R);
   // The clip or mask handed up by the layer below applies to the group as a whole.
   options.applyMaskToContext();

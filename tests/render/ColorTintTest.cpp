@@ -137,6 +137,78 @@ TEST_P(ColorTint, GivesThePixelsOfTheStepsItStandsFor) {
   EXPECT_GT(changed, 1000); // the case tints something
 }
 
+// With the layer's drawing kept as a group, the tint reads it where it would be composited:
+// the pixels of clearing, compositing the group and tinting a copy of what lay below.
+TEST_P(ColorTint, OfAKeptGroupGivesThePixelsOfCompositingIt) {
+  const TintCase& c = GetParam();
+  const gfx::Bitmap base = pixelField(c.seed, c.colors), tint = pixelField(c.seed + 100, c.colors);
+  const gfx::Rect all{0, 0, kSide, kSide};
+  Graphics drawer = makeGraphics(kSide, kSide);
+  drawer.beginTransparencyGroup(all);
+  drawer.drawImage(tint, all);
+  const gfx::CairoPattern group = drawer.endTransparencyGroupKeeping();
+  const auto withBase = [&] {
+    Graphics g = makeGraphics(kSide, kSide);
+    g.setBlendMode(gfx::BlendMode::Copy);
+    g.drawImage(base, all);
+    g.setBlendMode(gfx::BlendMode::Normal);
+    c.clip(g);
+    return g;
+  };
+  Graphics steps = withBase();
+  auto below = steps.copyPixels();
+  ASSERT_TRUE(below);
+  steps.clearRect(all);
+  steps.compositeGroup(group);
+  ASSERT_TRUE(steps.drawColorTint(*below));
+  Graphics onePass = withBase();
+  ASSERT_TRUE(onePass.drawColorTintOfGroup(group));
+  const gfx::Bitmap expected = pixelsOf(steps), got = pixelsOf(onePass);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      ASSERT_EQ(channelGap(got.pixel(x, y), expected.pixel(x, y)), 0)
+          << "pixel " << x << ", row " << y << ": " << got.pixel(x, y) << " for "
+          << expected.pixel(x, y) << ", tint " << tint.pixel(x, y) << " over " << base.pixel(x, y);
+}
+
+// Where compositing the group does more than the tint reckons, it declines and changes nothing.
+TEST(ColorTintOfGroup, DeclinesWhatItDoesNotReckon) {
+  const gfx::Rect all{0, 0, kSide, kSide};
+  Graphics drawer = makeGraphics(kSide, kSide);
+  drawer.beginTransparencyGroup(all);
+  drawer.drawImage(pixelField(5), all);
+  const gfx::CairoPattern group = drawer.endTransparencyGroupKeeping();
+  gfx::CairoPattern part; // a group over a part only, when a case sets one
+  const std::pair<const char*, std::function<void(Graphics&)>> cases[] = {
+      {"an alpha", [](Graphics& g) { g.setAlpha(0.5); }},
+      {"a blend mode", [](Graphics& g) { g.setBlendMode(gfx::BlendMode::Multiply); }},
+      {"a shadow",
+       [](Graphics& g) {
+         g.setShadow({0, -3}, 4, RGBAColor{0, 0, 0, 0.5});
+       }},
+      {"half a pixel's shift", [](Graphics& g) { g.translate(0.5, 0); }},
+      {"a scale", [](Graphics& g) { g.scale(2, 2); }},
+      {"a clip reaching beyond the group",
+       [&](Graphics& g) {
+         Graphics partDrawer = makeGraphics(kSide, kSide);
+         partDrawer.beginTransparencyGroup({23, 17, 131, 150});
+         partDrawer.drawImage(pixelField(5), all);
+         part = partDrawer.endTransparencyGroupKeeping();
+         g.clipToRect({20, 17, 131, 150});
+       }},
+  };
+  for (const auto& [rule, set] : cases) {
+    Graphics g = makeGraphics(kSide, kSide);
+    g.drawImage(pixelField(6), all);
+    const gfx::Bitmap before = pixelsOf(g);
+    part = gfx::CairoPattern();
+    set(g);
+    EXPECT_FALSE(g.drawColorTintOfGroup(part.get() ? part : group)) << rule;
+    const gfx::Bitmap after = pixelsOf(g);
+    EXPECT_TRUE(std::ranges::equal(before.bytes(), after.bytes())) << rule;
+  }
+}
+
 void ellipse(Graphics& g) {
   g.beginPath();
   g.addEllipseInRect({10.3, 20.6, 150.2, 121.7});
