@@ -159,24 +159,24 @@ std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
   return copy;
 }
 
-// `image`, the graphics' last picture (ARGB32 premultiplied), with the part `changed` copied
-// again.
-QImage updated(QImage image, const gfx::Graphics& g, const QRect& changed) {
+// Copies the part `changed` of the graphics' pixels into `image`, its last picture (ARGB32
+// premultiplied); false when the image's memory cannot be had.
+bool copyPart(QImage& image, const gfx::Graphics& g, const QRect& changed) {
   const QRect part = changed.intersected(image.rect());
   if (part.isEmpty())
-    return image;
+    return true;
   cairo_surface_t* surface = cairo_get_target(g.cairoContext());
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const auto stride = std::size_t(cairo_image_surface_get_stride(surface));
-  if (!data)
-    return {};
   uchar* bits = image.bits(); // a copy of its own when the picture is still shown somewhere
+  if (!data || !bits)
+    return false;
   for (int y = part.top(); y <= part.bottom(); ++y)
     std::memcpy(
         bits + std::size_t(y) * std::size_t(image.bytesPerLine()) + std::size_t(part.x()) * 4,
         data + std::size_t(y) * stride + std::size_t(part.x()) * 4, std::size_t(part.width()) * 4);
-  return image;
+  return true;
 }
 
 // A moved layer's own picture, drawn where the layer stood at the first frame of the move.
@@ -394,22 +394,29 @@ void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& l
   g.setPaintWindow(std::nullopt);
 }
 
-void editorRendering::drawFramePart(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
-                                    const QRect& part) {
+bool editorRendering::drawFramePart(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
+                                    const QRect& part, QImage* into) {
   // A band's pixels stay in the processor's cache from one step of the frame to the next,
   // where the whole part (a dozen megabytes on a 2x screen) would go out to memory and back at
   // each of its steps. A band draws what the part draws there as long as nothing drawn looks
   // at pixels around its own: partial frames are drawn only then, and the dragged layer's
   // shadow is in its kept picture; drawn afresh, it casts its shadow from the window's part.
+  // Each band goes into the picture handed out while it is still in the cache.
+  bool copied = true;
+  const auto draw = [&](const QRect& band) {
+    drawFrame(c, g, layers, k, band);
+    if (into)
+      copied = copyPart(*into, g, band) && copied;
+  };
   if (!shiftedExtent(c, *layers[k], c.area)) {
-    drawFrame(c, g, layers, k, part);
-    return;
+    draw(part);
+    return copied;
   }
   constexpr int kBandBytes = 256 * 1024; // of each picture a band touches
   const int rows = std::clamp(kBandBytes / (4 * std::max(1, part.width())), 16, 64);
   for (int y = part.top(); y <= part.bottom(); y += rows)
-    drawFrame(c, g, layers, k,
-              QRect(part.x(), y, part.width(), std::min(rows, part.bottom() + 1 - y)));
+    draw(QRect(part.x(), y, part.width(), std::min(rows, part.bottom() + 1 - y)));
+  return copied;
 }
 
 QImage editorRendering::render(const IRDocument& document, const QRectF& iconArea,
@@ -418,6 +425,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   QImage previous = std::move(c.image);
   c.image = QImage();
   std::optional<QRect> changed; // the part of the picture drawn again, when not all of it
+  bool copiedIntoLast = false;  // and copied into `previous` as it was drawn
   c.redrawn = QRect();
   const auto target = document.currentTarget();
   const QRectF shown = visible.intersected(iconArea);
@@ -544,8 +552,12 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       if (const auto now = extentBeforeDrawing(c, layer, area))
         if (const QRect part = c.lastExtent->united(*now).intersected(picture); part != picture)
           dirty = part;
+    // The last picture handed out takes the part drawn again, as it is drawn.
+    const bool intoLast = previous.size() == pixels && previous.devicePixelRatio() == ratio &&
+                          previous.format() == QImage::Format_ARGB32_Premultiplied;
     if (dirty)
-      drawFramePart(c, g, layers, k, *dirty);
+      copiedIntoLast =
+          drawFramePart(c, g, layers, k, *dirty, intoLast ? &previous : nullptr) && intoLast;
     else
       drawFrame(c, g, layers, k, std::nullopt);
     c.lastExtent = extentAfterDrawing(c, layer, area);
@@ -572,9 +584,8 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   c.redrawn = changed.value_or(QRect());
   if (!g.isValid())
     return {};
-  if (changed && previous.size() == pixels && previous.devicePixelRatio() == ratio &&
-      previous.format() == QImage::Format_ARGB32_Premultiplied)
-    c.image = updated(std::move(previous), g, *changed);
+  if (changed && copiedIntoLast)
+    c.image = std::move(previous);
   else
     c.image = imageOf(g, ratio);
   return c.image;

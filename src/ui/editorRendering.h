@@ -80,8 +80,9 @@ private:
   // A frame of the gesture from the kept pictures, only `within` when given.
   static void drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
                         const std::optional<QRect>& within);
-  // The same over `part`, in bands of rows when a band can be drawn as the part would be.
-  static void drawFramePart(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
-                            const QRect& part);
+  // The same over `part`, in bands of rows when a band can be drawn as the part would be,
+  // each copied `into` the picture when given; false if a copy failed.
+  static bool drawFramePart(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
+                            const QRect& part, QImage* into);
   std::unique_ptr<cache> mCache;
 };
