@@ -179,19 +179,23 @@ bool copyPart(QImage& image, const gfx::Graphics& g, const QRect& changed) {
   return true;
 }
 
-// A moved layer's own picture, drawn where the layer stood at the first frame of the move.
+// A dragged layer's own picture, drawn where the layer stood and at the size it had then.
 struct keptLayer {
   gfx::CairoSurface pixels;
   QPoint origin; // where its top-left pixel lies in the picture
   double centerX = 0, centerY = 0;
+  double scale = 1;
   IRRect textRect; // where a text layer was measured then
   QRect bounds;    // its pixels that are not transparent, in the picture
 };
 
 // How far (device pixels) the layer has moved from where its kept picture was drawn; none
-// unless a whole number of pixels each way, which the picture can be laid down shifted by.
+// unless a whole number of pixels each way, which the picture can be laid down shifted by, and
+// none once the layer has another size (a resize by one corner moves its centre too).
 std::optional<QPoint> wholeShift(const keptLayer& kept, const IRTargetLayer& layer,
                                  const IRRect& area) {
+  if (layer.layerScale() != kept.scale)
+    return std::nullopt;
   const double dx = (layer.centerX() - kept.centerX) * area.width;
   const double dy = (layer.centerY() - kept.centerY) * area.height;
   if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
@@ -230,8 +234,8 @@ std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
     }
     gfx::CairoSurface picture = alone->finishedPixels(); // no copy: `alone` is done
     const QRect bounds = opaqueBounds(picture).translated(extent.topLeft());
-    return keptLayer{std::move(picture), extent.topLeft(), layer.centerX(),
-                     layer.centerY(),    textRect,         bounds};
+    return keptLayer{std::move(picture), extent.topLeft(), layer.centerX(), layer.centerY(),
+                     layer.layerScale(), textRect,         bounds};
   }
   return std::nullopt;
 }

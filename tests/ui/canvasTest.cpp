@@ -706,8 +706,9 @@ private slots:
                                     area);
       start = drag.layerRect(*dragged, area);
     }
-    // A vector shrinks 3 points a step, within the sizes a draft stretches a rasterisation to.
-    const double by = vector ? 3 : 9;
+    // A vector shrinks 3 points a step, within the sizes a draft stretches a rasterisation to;
+    // a bitmap 8, which moves its centre by whole pixels, as a move would.
+    const double by = vector ? 3 : 8;
     const auto placeAt = [&](int step) {
       editorRendering::setLayerRect(*dragged,
                                     picture ? start.adjusted(0, 0, -by * step, -by * step)
