@@ -2,12 +2,17 @@
 // mode, shadow and mask in force at its start; shadows fall in device space, y up.
 
 #include "PixelProbe.h"
+#include "gfx/OccupiedBox.h"
 #include "gfx/ShadowImage.h"
 #include "support/CapturingSink.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -231,6 +236,39 @@ std::vector<float> referenceBlur(std::vector<float> plane, int width, int height
       plane[std::size_t(y) * std::size_t(width) + std::size_t(x)] = s;
     }
   return plane;
+}
+
+// The occupied box skips runs of zeros a block at a time: the same box as looking at every
+// value, for values next to block edges, at the grid's edges, alone, and for none.
+TEST(OccupiedBox, IsTheBoxOfEveryValueThatIsNotZero) {
+  constexpr int kWidth = 53, kHeight = 9, kStep = 61; // rows padded, as surfaces' rows are
+  std::mt19937 random(4);
+  for (int trial = 0; trial < 300; ++trial) {
+    std::vector<std::uint32_t> grid(std::size_t(kStep) * kHeight, 0u);
+    for (int y = 0; y < kHeight; ++y) // the padding is never part of the box
+      for (int x = kWidth; x < kStep; ++x)
+        grid[std::size_t(y) * kStep + std::size_t(x)] = 1;
+    const int count = trial % 5; // none to four values
+    for (int i = 0; i < count; ++i) {
+      const int x = trial < 60 ? int(random() % 2) * (kWidth - 1) : int(random() % kWidth);
+      grid[std::size_t(random() % kHeight) * kStep + std::size_t(x)] = random() | 1u;
+    }
+    std::optional<gfx::OccupiedBox> expected;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (grid[std::size_t(y) * kStep + std::size_t(x)] != 0)
+          expected = expected
+                         ? gfx::OccupiedBox{std::min(expected->x0, x), std::min(expected->y0, y),
+                                            std::max(expected->x1, x), std::max(expected->y1, y)}
+                         : gfx::OccupiedBox{x, y, x, y};
+    const auto got = gfx::occupiedBox(grid.data(), kWidth, kHeight, kStep);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << "trial " << trial;
+    if (got) {
+      EXPECT_EQ(std::tuple(got->x0, got->y0, got->x1, got->y1),
+                std::tuple(expected->x0, expected->y0, expected->x1, expected->y1))
+          << "trial " << trial;
+    }
+  }
 }
 
 TEST(ShadowBlur, BytesRoundAsTheLibraryRoundsEvenNextToTheHalves) {
