@@ -571,23 +571,27 @@ private slots:
     QTest::addColumn<bool>("moveOnly");
     QTest::addColumn<double>("rotation");
     QTest::addColumn<bool>("vector"); // the logo a vector picture, else a bitmap
-    QTest::newRow("layers above kept apart") << false << qreal(1) << false << false << 0.0 << false;
+    QTest::addColumn<bool>("fast");   // fast drawing while the pointer is down (no shadows)
+    QTest::newRow("layers above kept apart")
+        << false << qreal(1) << false << false << 0.0 << false << false;
     QTest::newRow("a clipped layer above, drawn each frame")
-        << true << qreal(1) << false << false << 0.0 << false;
+        << true << qreal(1) << false << false << 0.0 << false << false;
     QTest::newRow("a picture resized, drawn each frame")
-        << false << qreal(2) << true << false << 0.0 << false;
+        << false << qreal(2) << true << false << 0.0 << false << false;
     QTest::newRow("a picture resized under a clipped layer")
-        << true << qreal(1) << true << false << 0.0 << false;
+        << true << qreal(1) << true << false << 0.0 << false << false;
     QTest::newRow("a vector picture resized under a clipped layer")
-        << true << qreal(1) << true << false << 0.0 << true;
+        << true << qreal(1) << true << false << 0.0 << true << false;
     QTest::newRow("a vector picture resized, drawn each frame")
-        << false << qreal(1) << true << false << 0.0 << true;
+        << false << qreal(1) << true << false << 0.0 << true << false;
     // A turned layer reaches beyond its rectangle's sides; its picture is not kept.
     QTest::newRow("a turned picture resized under a clipped layer")
-        << true << qreal(1) << true << false << 35.0 << false;
+        << true << qreal(1) << true << false << 35.0 << false << false;
     // The label lies inside the circle whose outline the layers above it are clipped to.
     QTest::newRow("moved under a clip from below")
-        << true << qreal(2) << false << true << 0.0 << false;
+        << true << qreal(2) << false << true << 0.0 << false << false;
+    QTest::newRow("a picture resized under a clipped layer, fast drawing")
+        << true << qreal(2) << true << false << 0.0 << false << true;
   }
 
   // A moved layer's own picture is kept and shifted: with no clip from below, each frame is
@@ -682,6 +686,7 @@ private slots:
     QFETCH(bool, moveOnly);
     QFETCH(double, rotation);
     QFETCH(bool, vector);
+    QFETCH(bool, fast);
     IRDocument document;
     document.newFile();
     document.imageStore.set("sharedLogo", vector ? vectorLogo() : patternedLogo());
@@ -724,7 +729,7 @@ private slots:
     drag.beginGesture(dragged, moveOnly);
     for (int step = 1; step <= 3; ++step) {
       placeAt(step);
-      const QImage frame = drag.render(document, area, visible, ratio, false);
+      const QImage frame = drag.render(document, area, visible, ratio, fast);
       // A text layer is only ever moved: its kept picture is shifted. A resized picture is
       // drawn alone again under a layer drawn each frame, else straight into the frame.
       QCOMPARE(drag.lastFrameShifted(), !picture || (topClipped && rotation == 0));
@@ -733,7 +738,7 @@ private slots:
       QCOMPARE(redrawn.isEmpty(), step == 1);
       QVERIFY(redrawn.width() * redrawn.height() <
               frame.width() * frame.height() / (rotation == 0 ? 2 : 1));
-      const QImage reference = full.render(document, area, visible, ratio, false);
+      const QImage reference = full.render(document, area, visible, ratio, fast);
       // A turned picture's clipped edges are rasterised a little differently when only a
       // part is drawn again (a few levels on a few pixels), and while the pointer is down
       // wide shadows are blurred at half resolution (two levels at most each, three shadows
