@@ -28,12 +28,11 @@ gfx::Rect toContext(const IRRect& r, double graphicsHeight) {
   return {r.x, graphicsHeight - (r.y + r.height), r.width, r.height};
 }
 
-// The picture drawn at a pixel size, before tinting; kept while picture and size stay. One
-// drawn for a draft (maybe stretched from another size) serves drafts only.
+// The picture drawn at a pixel size, before tinting; kept while picture and size stay. Drafts
+// (maybe stretched from another size) are never kept.
 struct ColorOverlay {
   const DKPicture* picture = nullptr;
   int width = 0, height = 0;
-  bool draft = false;
   gfx::CairoSurface untinted;
 };
 
@@ -68,24 +67,32 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
   const gfx::Rect D = options.optimizeForSpeed ? local : g.convertRectToDeviceSpace(local);
   const int width = std::max(1, int(std::ceil(D.width)));
   const int height = std::max(1, int(std::ceil(D.height)));
+  const gfx::Rect whole{0, 0, double(width), double(height)};
   auto overlay = std::static_pointer_cast<ColorOverlay>(layer.mcolorOverlayCache);
-  if (!overlay || overlay->picture != &P || overlay->width != width || overlay->height != height ||
-      (overlay->draft && !options.draft)) {
+  const bool kept =
+      overlay && overlay->picture == &P && overlay->width == width && overlay->height == height;
+  auto tinted = gfx::Graphics::create(width, height);
+  if (!tinted)
+    return;
+  if (kept) {
+    tinted->drawImage(overlay->untinted, whole);
+  } else if (options.draft) {
+    // A frame of a resize: a picture kept for this size would rarely serve the next frame, so
+    // the picture is drawn straight where it is tinted (the same pixels as its copy).
+    P.drawInRect(*tinted, whole, nullptr, 1.0, options.scalingMode, true);
+  } else {
     auto offscreen = gfx::Graphics::create(width, height);
     if (!offscreen)
       return;
-    P.drawInRect(*offscreen, {0, 0, double(width), double(height)}, nullptr, 1.0,
-                 options.scalingMode, options.draft);
+    P.drawInRect(*offscreen, whole, nullptr, 1.0, options.scalingMode, false);
     overlay = std::make_shared<ColorOverlay>(
-        ColorOverlay{&P, width, height, options.draft, offscreen->finishedPixels()});
+        ColorOverlay{&P, width, height, offscreen->finishedPixels()});
     layer.mcolorOverlayCache = overlay;
+    tinted->drawImage(overlay->untinted, whole);
   }
-  if (auto tinted = gfx::Graphics::create(width, height)) {
-    tinted->drawImage(overlay->untinted, {0, 0, double(width), double(height)});
-    tinted->setBlendMode(gfx::BlendMode::SourceAtop);
-    IRRenderer::fillClippedArea(fill, *tinted);
-    g.drawImage(tinted->finishedPixels(), local);
-  }
+  tinted->setBlendMode(gfx::BlendMode::SourceAtop);
+  IRRenderer::fillClippedArea(fill, *tinted);
+  g.drawImage(tinted->finishedPixels(), local);
 }
 
 } // namespace
