@@ -244,11 +244,6 @@ thread_local TintMemo tMemo;
   return memo.results[slot];
 }
 
-[[gnu::noinline]] std::uint32_t edgePixel(std::uint32_t now, std::uint32_t base,
-                                          std::uint32_t coverage) {
-  return tintedAtEdge(now, base, coverage);
-}
-
 // The tint's pixel where the clip lets `coverage` (1 to 254) through, from the group it tints
 // by (`fromGroup`: the pixel before it was cleared and the group composited over it) or
 // from what the steps left (the group already composited).
@@ -257,7 +252,7 @@ template <bool fromGroup>
                                        std::uint32_t coverage) {
   if constexpr (fromGroup)
     tint = over(scaled(tint, coverage), cleared(base, coverage));
-  return edgePixel(tint, base, coverage);
+  return tintedAtEdge(tint, base, coverage);
 }
 
 // `count` pixels of a row of the tint: `tint` tints `base` into `out`, which may be either of
@@ -268,12 +263,11 @@ template <bool fromGroup>
 void tintRow(const std::uint32_t* tint, const std::uint32_t* base, std::uint32_t* out,
              const unsigned char* cover, int count) {
   std::uint32_t lastTint = 0, lastBase = 0, lastTinted = tinted(0, 0);
-  const int to = count;
   int x = 0;
-  while (x < to) {
-    while (x < to && cover[x] == 255 && tint[x] == lastTint && base[x] == lastBase)
+  while (x < count) {
+    while (x < count && cover[x] == 255 && tint[x] == lastTint && base[x] == lastBase)
       out[x++] = lastTinted;
-    if (x == to)
+    if (x == count)
       break;
     const std::uint32_t c = cover[x];
     if (c == 255) {
@@ -291,13 +285,11 @@ void tintRow(const std::uint32_t* tint, const std::uint32_t* base, std::uint32_t
 } // namespace
 
 bool Graphics::tintCoveredRows(const CoveredRow& tintRowAt) {
-  const DeviceRegion part = deviceClipRegion();
-  const int left = std::clamp(part.x, 0, mWidth);
-  const int right = std::clamp(part.x + part.width, left, mWidth);
-  const int top = std::clamp(part.y, 0, mHeight);
-  const int bottom = std::clamp(part.y + part.height, top, mHeight);
-  if (left >= right || top >= bottom)
+  const DeviceRegion part = paintablePart();
+  if (part.isEmpty())
     return true;
+  const int left = part.x, right = part.x + part.width;
+  const int top = part.y, bottom = part.y + part.height;
 
   // How much of each pixel the clip lets through, as the drawing library reckons it when it
   // paints through the clip (and the window).
@@ -401,13 +393,10 @@ bool Graphics::drawColorTintOfGroup(const CairoPattern& group) {
   const int dx = int(shiftX), dy = int(shiftY);
   // Only a group that holds every pixel of the clip's part: compositing one that holds less
   // takes the drawing library another way at the clip's edges, with other roundings.
-  const DeviceRegion part = deviceClipRegion();
-  const int left = std::clamp(part.x, 0, mWidth),
-            right = std::clamp(part.x + part.width, left, mWidth);
-  const int top = std::clamp(part.y, 0, mHeight),
-            bottom = std::clamp(part.y + part.height, top, mHeight);
-  if (left < right && top < bottom &&
-      (left + dx < 0 || top + dy < 0 || right + dx > groupWidth || bottom + dy > groupHeight))
+  const DeviceRegion part = paintablePart();
+  if (!part.isEmpty() &&
+      (part.x + dx < 0 || part.y + dy < 0 || part.x + part.width + dx > groupWidth ||
+       part.y + part.height + dy > groupHeight))
     return false;
   return tintCoveredRows(
       [&](std::uint32_t* row, int y, int x, const unsigned char* cover, int count) {

@@ -487,15 +487,11 @@ Result<Graphics::PixelCopy> Graphics::copyPixels() const {
   const auto fromStride = std::size_t(cairo_image_surface_get_stride(mSurface.get()));
   const auto toStride = std::size_t(cairo_image_surface_get_stride(surface->get()));
   // Only the clip's part within the window: nothing else can be painted while they hold.
-  const DeviceRegion part = deviceClipRegion();
-  const int left = std::clamp(part.x, 0, mWidth);
-  const int right = std::clamp(part.x + part.width, left, mWidth);
-  const int top = std::clamp(part.y, 0, mHeight);
-  const int bottom = std::clamp(part.y + part.height, top, mHeight);
-  for (int y = top; y < bottom; ++y)
-    std::memcpy(to + std::size_t(y) * toStride + std::size_t(left) * 4,
-                from + std::size_t(y) * fromStride + std::size_t(left) * 4,
-                std::size_t(right - left) * 4);
+  const DeviceRegion part = paintablePart();
+  for (int y = part.y; y < part.y + part.height; ++y)
+    std::memcpy(to + std::size_t(y) * toStride + std::size_t(part.x) * 4,
+                from + std::size_t(y) * fromStride + std::size_t(part.x) * 4,
+                std::size_t(part.width) * 4);
   cairo_surface_mark_dirty(surface->get());
   copy.mSurface = std::move(*surface);
   return copy;

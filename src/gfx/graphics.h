@@ -233,6 +233,8 @@ private:
   bool tintCoveredRows(const CoveredRow& tintRow);
   void compositePlusDarker(const CairoSurface& image, const DeviceRegion& region, const State& s);
   DeviceRegion deviceClipRegion() const;
+  // The clip's part within the painting window and the bitmap: what painting can change.
+  DeviceRegion paintablePart() const;
   Result<CairoSurface> renderToDevice(const CairoPattern& pattern, const DeviceRegion& region);
   void reportFailure(const char* where);
   // drawImage's painting of an image surface of iw x ih pixels stretched over r.

@@ -159,6 +159,15 @@ Graphics::DeviceRegion Graphics::deviceClipRegion() const {
   return r;
 }
 
+Graphics::DeviceRegion Graphics::paintablePart() const {
+  const DeviceRegion part = deviceClipRegion();
+  const int left = std::clamp(part.x, 0, mWidth);
+  const int right = std::clamp(part.x + part.width, left, mWidth);
+  const int top = std::clamp(part.y, 0, mHeight);
+  const int bottom = std::clamp(part.y + part.height, top, mHeight);
+  return {left, top, right - left, bottom - top};
+}
+
 // Draws `pattern` under the current transform into a new surface whose pixel (0, 0) is the
 // device pixel (region.x, region.y).
 Result<CairoSurface> Graphics::renderToDevice(const CairoPattern& pattern,

@@ -39,6 +39,15 @@ bool coversOnly(const IRTargetLayer& layer) {
   return layer.hidden() || (layer.blending() == 0 && !layer.clippedToPrevious());
 }
 
+// Copies the ARGB32 pixels of `part` (of `from`) to `at` (in `to`).
+void copyRect(const unsigned char* from, std::size_t fromStride, const QRect& part,
+              unsigned char* to, std::size_t toStride, QPoint at) {
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(to + std::size_t(at.y() + y) * toStride + std::size_t(at.x()) * 4,
+                from + std::size_t(part.y() + y) * fromStride + std::size_t(part.x()) * 4,
+                std::size_t(part.width()) * 4);
+}
+
 // The pixels of `part` (within the surface) as a surface of their own.
 std::optional<gfx::CairoSurface> copyOfPart(cairo_surface_t* from, const QRect& part) {
   cairo_surface_flush(from);
@@ -48,18 +57,14 @@ std::optional<gfx::CairoSurface> copyOfPart(cairo_surface_t* from, const QRect& 
     return std::nullopt;
   cairo_surface_t* to = made->get();
   cairo_surface_flush(to);
-  const int fromStride = cairo_image_surface_get_stride(from);
-  const int toStride = cairo_image_surface_get_stride(to);
   const unsigned char* source = cairo_image_surface_get_data(from);
   unsigned char* target = cairo_image_surface_get_data(to);
   if (part.isEmpty())
     return std::move(made.value());
   if (!source || !target)
     return std::nullopt;
-  for (int y = 0; y < part.height(); ++y)
-    std::memcpy(target + size_t(y) * size_t(toStride),
-                source + size_t(part.y() + y) * size_t(fromStride) + size_t(part.x()) * 4,
-                size_t(part.width()) * 4);
+  copyRect(source, std::size_t(cairo_image_surface_get_stride(from)), part, target,
+           std::size_t(cairo_image_surface_get_stride(to)), {0, 0});
   cairo_surface_mark_dirty(to);
   return std::move(made.value());
 }
@@ -172,10 +177,7 @@ bool copyPart(QImage& image, const gfx::Graphics& g, const QRect& changed) {
   uchar* bits = image.bits(); // a copy of its own when the picture is still shown somewhere
   if (!data || !bits)
     return false;
-  for (int y = part.top(); y <= part.bottom(); ++y)
-    std::memcpy(
-        bits + std::size_t(y) * std::size_t(image.bytesPerLine()) + std::size_t(part.x()) * 4,
-        data + std::size_t(y) * stride + std::size_t(part.x()) * 4, std::size_t(part.width()) * 4);
+  copyRect(data, stride, part, bits, std::size_t(image.bytesPerLine()), part.topLeft());
   return true;
 }
 
