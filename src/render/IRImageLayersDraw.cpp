@@ -61,10 +61,15 @@ std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int wi
 
 // A colourised picture: drawn at the destination's device pixel size once (kept on the layer
 // while picture and size stay), then tinted with the fill afresh on every drawing, so a
-// changed fill shows at once and a translucent fill never builds up.
+// changed fill shows at once and a translucent fill never builds up. Fast drawing colourises
+// it at its size in points (a quarter of the pixels on a double-density screen) and stretches
+// that over the box.
 void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fill, gfx::Graphics& g,
                 const gfx::Rect& local, const IRRenderingOptions& options) {
-  const gfx::Rect D = options.optimizeForSpeed ? local : g.convertRectToDeviceSpace(local);
+  const double perPoint = options.backingScale > 0 ? options.backingScale : 1;
+  const gfx::Rect D = options.optimizeForSpeed
+                          ? gfx::Rect{0, 0, local.width / perPoint, local.height / perPoint}
+                          : g.convertRectToDeviceSpace(local);
   const int width = std::max(1, int(std::ceil(D.width)));
   const int height = std::max(1, int(std::ceil(D.height)));
   const gfx::Rect whole{0, 0, double(width), double(height)};
@@ -92,6 +97,10 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
   }
   tinted->setBlendMode(gfx::BlendMode::SourceAtop);
   IRRenderer::fillClippedArea(fill, *tinted);
+  if (options.optimizeForSpeed) { // fast drawing: neither interpolated nor antialiased
+    g.setInterpolationQuality(gfx::InterpolationQuality::None);
+    g.setShouldAntialias(false);
+  }
   g.drawImage(tinted->finishedPixels(), local);
 }
 

@@ -79,6 +79,10 @@ public:
   // own, 1 none, 3 high, which renderIconToPicture uses while it draws).
   bool optimizeForSpeed = false;
   int scalingMode = 0;
+  // Device pixels per point of the graphics the rendering draws on: the editor draws at its
+  // screen's pixel size, where a point covers two pixels on a double-density screen. Fast
+  // drawing colourises pictures at their size in points.
+  double backingScale = 1;
   // The editor's frames while the user drags: wide layer shadows are blurred at half
   // resolution, a couple of levels off (gfx::makeShadowImage's draft), and a vector picture
   // may be stretched from a rasterisation of a close size (DKPicture::drawInRect's draft).

@@ -40,6 +40,7 @@ QImage renderTarget(const IRDocument& document, std::shared_ptr<IRTargetDescript
       IRRenderer::prepareOptions(document, mode, {0, 0, double(width), double(height)}, dpi);
   options->target = std::move(target);
   options->optimizeForSpeed = optimizeForSpeed;
+  options->backingScale = ratio;
   if (optimizeForSpeed)
     options->scalingMode = int(gfx::InterpolationQuality::None);
   return draw(*options, width, height, ratio);

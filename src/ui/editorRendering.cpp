@@ -446,6 +446,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       IRRenderer::prepareOptions(document, IRKeys::renderingMode::editor, area, 144);
   options->target = target;
   options->optimizeForSpeed = fast;
+  options->backingScale = ratio;
   if (fast)
     options->scalingMode = int(gfx::InterpolationQuality::None);
   options->patchBudget = std::make_shared<IRRenderingOptions::PatchBudget>();

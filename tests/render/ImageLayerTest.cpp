@@ -92,6 +92,48 @@ TEST(UserImageLayer, ColourisingPaintsTheFillInThePicturesShape) {
   EXPECT_RGBA_NEAR(f.render(100, 100), 25, 50, kBlue, 1);
 }
 
+// Whether every aligned 2 x 2 block of the bitmap holds one value.
+bool inBlocksOfTwo(const gfx::Bitmap& b) {
+  for (int y = 0; y + 1 < b.height(); y += 2)
+    for (int x = 0; x + 1 < b.width(); x += 2) {
+      const gfx::Rgba8 p = b.pixel(x, y);
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+        const gfx::Rgba8 q = b.pixel(x + dx, y + dy);
+        if (q.r != p.r || q.g != p.g || q.b != p.b || q.a != p.a)
+          return false;
+      }
+    }
+  return true;
+}
+
+TEST(UserImageLayer, FastDrawingColourisesAtThePicturesSizeInPoints) {
+  // A picture whose alpha changes from each pixel to the next, filling a 128-pixel icon.
+  RenderFixture f;
+  f.solid("white", rgba(255, 255, 255));
+  auto bitmap = gfx::Bitmap::create(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const auto a = std::uint8_t(40 + (x * 7 + y * 13) % 200);
+      bitmap->setPixel(x, y, {0, 0, 0, a});
+    }
+  addImage(f, DKPicture::initWithCGImageRef(*bitmap), {{"colorize", true}, {"fill", "white"}});
+  const auto draw = [&](bool fast, double backingScale) {
+    auto options = f.options(128, 128, Mode::editor);
+    options->optimizeForSpeed = fast;
+    options->backingScale = backingScale;
+    return RenderFixture::renderWith(*options, 128, 128);
+  };
+  // On a double-density screen a point is two pixels: the fast drawing's tint has 64 x 64
+  // pixels, each over a 2 x 2 block; otherwise the tint has the screen's pixels.
+  const gfx::Bitmap fast = draw(true, 2);
+  EXPECT_TRUE(inBlocksOfTwo(fast));
+  const gfx::Rgba8 middle = fast.pixel(64, 64); // white at the picture's alpha
+  EXPECT_GE(middle.a, 40);
+  EXPECT_TRUE(middle.r == middle.a && middle.g == middle.a && middle.b == middle.a);
+  EXPECT_FALSE(inBlocksOfTwo(draw(false, 2)));
+  EXPECT_FALSE(inBlocksOfTwo(draw(true, 1)));
+}
+
 TEST(UserImageLayer, AnEmptyLayerShowsTheDropHerePictureOnlyInTheEditor) {
   TestArtwork artwork;
   RenderFixture f;
