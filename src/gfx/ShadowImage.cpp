@@ -157,6 +157,21 @@ public:
     }
   }
 
+  // The same for samples that change from each pixel to the next (an enlarged draft shadow),
+  // into a row of a new surface: every pixel worked out in single precision, in a loop the
+  // compiler turns into vector instructions. A channel may round the other way where it lies
+  // a hair from halfway between two levels. The samples are finite (sums of weighted alphas).
+  void writeSmoothRow(const float* samples, int count, unsigned char* row) const {
+    const float a = float(mA * 255), r = float(mR * 255), g = float(mG * 255), b = float(mB * 255);
+    const auto level = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
+    auto* words = reinterpret_cast<uint32_t*>(row);
+    for (int x = 0; x < count; ++x) {
+      const float sample = samples[x];
+      words[x] = level(a * sample) << 24 | level(r * sample) << 16 | level(g * sample) << 8 |
+                 level(b * sample);
+    }
+  }
+
 private:
   double mA, mR, mG, mB;
   float mLastSample = 0.0f;
@@ -245,7 +260,7 @@ void drawDraftShadow(const unsigned char* in, std::size_t inStride, const Occupi
     const float* lower = widen(below);
     for (std::size_t x = 0; x < w; ++x)
       samples[x] = upper[x] + (lower[x] - upper[x]) * towardBelow;
-    coloring.writeRow(samples.data(), p.width, out + std::size_t(y) * outStride);
+    coloring.writeSmoothRow(samples.data(), p.width, out + std::size_t(y) * outStride);
   }
 }
 
