@@ -9,6 +9,7 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRUserImageLayer.h"
 #include "picture/DKPicture.h"
+#include "render/IRKeptGroups.h"
 #include "render/IRLayerKinds.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
@@ -72,6 +73,15 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
                           : g.convertRectToDeviceSpace(local);
   const int width = std::max(1, int(std::ceil(D.width)));
   const int height = std::max(1, int(std::ceil(D.height)));
+  if (options.optimizeForSpeed) { // fast drawing: neither interpolated nor antialiased
+    g.setInterpolationQuality(gfx::InterpolationQuality::None);
+    g.setShouldAntialias(false);
+  }
+  if (options.keptTint)
+    if (const gfx::CairoSurface* kept = options.keptTint->find(layer, &P, width, height)) {
+      g.drawImage(*kept, local);
+      return;
+    }
   const gfx::Rect whole{0, 0, double(width), double(height)};
   auto overlay = std::static_pointer_cast<ColorOverlay>(layer.mcolorOverlayCache);
   const bool kept =
@@ -97,11 +107,10 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
   }
   tinted->setBlendMode(gfx::BlendMode::SourceAtop);
   IRRenderer::fillClippedArea(fill, *tinted);
-  if (options.optimizeForSpeed) { // fast drawing: neither interpolated nor antialiased
-    g.setInterpolationQuality(gfx::InterpolationQuality::None);
-    g.setShouldAntialias(false);
-  }
-  g.drawImage(tinted->finishedPixels(), local);
+  gfx::CairoSurface pixels = tinted->finishedPixels();
+  if (options.keptTint)
+    options.keptTint->keep(layer, &P, width, height, pixels);
+  g.drawImage(pixels, local);
 }
 
 } // namespace

@@ -35,3 +35,30 @@ public:
 private:
   std::map<const IRTargetLayer*, Group> mGroups;
 };
+
+// A colourised layer's tinted picture at one pixel size, kept through the frames of a drag of
+// that layer (its picture and fill stay while it is dragged; its size may change), so that a
+// frame drawn in bands tints the picture once, not once a band.
+class IRKeptTint {
+public:
+  const gfx::CairoSurface* find(const IRTargetLayer& layer, const void* picture, int width,
+                                int height) const {
+    return &layer == mLayer && picture == mPicture && width == mWidth && height == mHeight
+               ? &mTinted
+               : nullptr;
+  }
+  void keep(const IRTargetLayer& layer, const void* picture, int width, int height,
+            gfx::CairoSurface tinted) {
+    mLayer = &layer;
+    mPicture = picture;
+    mWidth = width;
+    mHeight = height;
+    mTinted = std::move(tinted);
+  }
+
+private:
+  const IRTargetLayer* mLayer = nullptr;
+  const void* mPicture = nullptr;
+  int mWidth = 0, mHeight = 0;
+  gfx::CairoSurface mTinted;
+};

@@ -10,6 +10,7 @@
 
 class IRImageContainer;
 class IRKeptGroups;
+class IRKeptTint;
 class IRTargetDescription;
 namespace gfx {
 class Graphics;
@@ -90,6 +91,9 @@ public:
   // Groups of layers kept between drawings of unchanged layers (IRKeptGroups); null draws
   // every layer afresh.
   std::shared_ptr<IRKeptGroups> keptGroups;
+  // The dragged layer's tinted picture kept between drawings of it (IRKeptTint); null tints
+  // at every drawing.
+  std::shared_ptr<IRKeptTint> keptTint;
 
 private:
   std::shared_ptr<const gfx::Path> mcontentPath;

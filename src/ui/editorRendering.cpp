@@ -104,15 +104,39 @@ QImage imageOf(const gfx::Graphics& g, qreal ratio) {
   return image;
 }
 
+// Whether the layer casts a shadow in a drawing (fast drawing leaves shadows out).
+bool castsShadow(const IRTargetLayer& layer, bool fast) {
+  return !fast && layer.shadow() != IRKeys::layerShadowType::none;
+}
+
+// Whether the layer may draw beyond its content rectangle (beyond antialiasing): a shadow, or a
+// text's glyphs, which may reach beyond the rectangle it measures. Pictures and patches draw
+// within their rectangle.
+bool drawsBeyond(const IRTargetLayer& layer, bool fast) {
+  return layer.kind() == IRKeys::layerType::text || castsShadow(layer, fast);
+}
+
+// Whether the dragged layer, drawn afresh, draws in bands of a part as it draws in the whole
+// part: a picture that casts no shadow in this drawing (it would gather from around the band)
+// and needs no group of its own (a group spans the clip, not the band: each band would make
+// one the icon's size).
+bool drawsInBands(const IRTargetLayer& layer, bool fast) {
+  return layer.kind() == IRKeys::layerType::userImage && coversOnly(layer) &&
+         layer.opacity() == 1.0 && !castsShadow(layer, fast);
+}
+
 // Where a layer that can be dragged draws, in device pixels of the picture, from its content
-// rectangle `r`: with room for antialiasing and a shadow, and for any rotation about its centre.
-std::optional<QRect> drawnExtent(const IRRect& r, const IRTargetLayer& layer, const IRRect& area) {
+// rectangle `r`: with room for antialiasing, for any rotation about its centre, and for
+// whatever it draws beyond its rectangle.
+std::optional<QRect> drawnExtent(const IRRect& r, const IRTargetLayer& layer, const IRRect& area,
+                                 bool fast) {
   if (r.isZero() || !(r.width > 0) || !(r.height > 0))
     return std::nullopt;
   double halfWidth = r.width / 2, halfHeight = r.height / 2;
   if (layer.rotation() != 0)
     halfWidth = halfHeight = std::hypot(halfWidth, halfHeight);
-  const double margin = 0.06 * std::min(area.width, area.height) + 2;
+  const double margin =
+      (drawsBeyond(layer, fast) ? 0.06 * std::min(area.width, area.height) : 0) + 2;
   const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   const double left = std::floor(cx - halfWidth - margin),
                top = std::floor(cy - halfHeight - margin);
@@ -140,15 +164,15 @@ QRect opaqueBounds(const gfx::CairoSurface& pixels) {
 // reach beyond it): the layer covers what lies below and hands no clip up, and the kept
 // picture holds all it draws, so that whatever a move brings into view was drawn. None for a
 // layer that draws far beyond the icon, whose kept picture would cost too much memory.
-std::optional<QRect> shiftableExtent(IRTargetLayer& layer, const IRRect& area,
-                                     const QSize& picture) {
+std::optional<QRect> shiftableExtent(IRTargetLayer& layer, const IRRect& area, const QSize& picture,
+                                     bool fast) {
   const auto kind = layer.kind();
   if (!coversOnly(layer) || layer.hidden() || layer.rotation() != 0 ||
       (kind != IRKeys::layerType::text && kind != IRKeys::layerType::userImage &&
        kind != IRKeys::layerType::applicationPatch))
     return std::nullopt;
   const auto extent = drawnExtent(
-      IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer, area);
+      IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer, area, fast);
   if (!extent || extent->width() > gfx::Bitmap::kMaxSide ||
       extent->height() > gfx::Bitmap::kMaxSide ||
       double(extent->width()) * extent->height() >
@@ -226,7 +250,7 @@ std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
       textRect.x += extent.x();
       textRect.y += extent.y();
       static_cast<IRTextLayer&>(layer).calcRect = textRect;
-      const auto measured = drawnExtent(textRect, layer, area);
+      const auto measured = drawnExtent(textRect, layer, area, below.optimizeForSpeed);
       if (!measured)
         return std::nullopt;
       if (!extent.contains(*measured)) {
@@ -274,6 +298,8 @@ struct editorRendering::cache {
   // The groups of the layers drawn each frame over the dragged one, kept from the frame's
   // first whole drawing.
   std::shared_ptr<IRKeptGroups> keptGroups;
+  // The dragged layer's tinted picture, when colourised: tinted once a frame, not once a band.
+  std::shared_ptr<IRKeptTint> keptTint;
   // Whether a frame may be drawn only where the dragged layer was or is, over the last frame:
   // nothing drawn each frame above it looks at pixels around its own (a shadow).
   bool partialFrames = false;
@@ -309,6 +335,7 @@ void editorRendering::endGesture() {
   mCache->belowOptions.reset();
   mCache->lastExtent.reset();
   mCache->keptGroups.reset();
+  mCache->keptTint.reset();
   gfx::releasePictureMemory(); // what the drag's frames kept for reuse
 }
 
@@ -361,12 +388,12 @@ std::optional<QRect> editorRendering::extentBeforeDrawing(const cache& c, IRTarg
     return shifted;
   if (layer.kind() != IRKeys::layerType::text)
     return drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height),
-                       layer, area);
+                       layer, area, c.fast);
   // A text layer is measured while it draws: where it was last, moved with its centre.
   IRRect r = static_cast<const IRTextLayer&>(layer).calcRect;
   r.x += (layer.centerX() - c.lastCenterX) * area.width;
   r.y += (layer.centerY() - c.lastCenterY) * area.height;
-  return drawnExtent(r, layer, area);
+  return drawnExtent(r, layer, area, c.fast);
 }
 
 std::optional<QRect> editorRendering::extentAfterDrawing(const cache& c, IRTargetLayer& layer,
@@ -374,7 +401,7 @@ std::optional<QRect> editorRendering::extentAfterDrawing(const cache& c, IRTarge
   if (c.shifted)
     return shiftedExtent(c, layer, area);
   return drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer,
-                     area);
+                     area, c.fast);
 }
 
 void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
@@ -386,8 +413,11 @@ void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& l
   auto frameOptions = copyOf(*c.belowOptions);
   frameOptions->CGContext = &g;
   c.shifted = drawShifted(c, g, *frameOptions, *layers[k], c.area);
-  if (!c.shifted)
+  if (!c.shifted) {
+    frameOptions->keptTint = c.keptTint;
     drawLayers(g, *frameOptions, layers, k, k + 1);
+    frameOptions->keptTint.reset();
+  }
   if (c.above) {
     paintPixels(g, *c.above, gfx::BlendMode::Normal, c.aboveOrigin);
     auto liveOptions = copyOf(*c.aboveOptions);
@@ -405,16 +435,16 @@ bool editorRendering::drawFramePart(cache& c, gfx::Graphics& g, const IRLayerLis
   // A band's pixels stay in the processor's cache from one step of the frame to the next,
   // where the whole part (a dozen megabytes on a 2x screen) would go out to memory and back at
   // each of its steps. A band draws what the part draws there as long as nothing drawn looks
-  // at pixels around its own: partial frames are drawn only then, and the dragged layer's
-  // shadow is in its kept picture; drawn afresh, it casts its shadow from the window's part.
-  // Each band goes into the picture handed out while it is still in the cache.
+  // at pixels around its own: partial frames are drawn only then, and the dragged layer is laid
+  // down from its kept picture, shadow included, or draws in bands (drawsInBands). Each band
+  // goes into the picture handed out while it is still in the cache.
   bool copied = true;
   const auto draw = [&](const QRect& band) {
     drawFrame(c, g, layers, k, band);
     if (into)
       copied = copyPart(*into, g, band) && copied;
   };
-  if (!shiftedExtent(c, *layers[k], c.area)) {
+  if (!shiftedExtent(c, *layers[k], c.area) && !drawsInBands(*layers[k], c.fast)) {
     draw(part);
     return copied;
   }
@@ -482,7 +512,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     // The dragged layer drawn alone where it is now, kept to be laid down shifted.
     const auto keepPicture = [&] {
       c.moving.reset();
-      if (auto extent = shiftableExtent(*layers[k], area, pixels))
+      if (auto extent = shiftableExtent(*layers[k], area, pixels, fast))
         c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
     };
     const bool keep = c.valid && c.target == target.get() && c.layerCount == layers.size() &&
@@ -521,6 +551,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       }
       c.moving.reset();
       c.keptGroups = std::make_shared<IRKeptGroups>();
+      c.keptTint = std::make_shared<IRKeptTint>();
       c.partialFrames = true;
       bool liveAbove = false; // layers drawn each frame over the dragged one
       for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)
@@ -531,11 +562,13 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
         }
       // A text layer's placement is its centre alone (its size is its font's), so any
       // gesture on it only moves it. A layer resized under layers drawn each frame is drawn
-      // alone each frame too, so that only its pixels' box is drawn again, not its margins.
+      // alone each frame too, so that only its pixels' box is drawn again, not the room
+      // foreseen for them, and so that the frame's part is drawn in bands; a picture that can
+      // be drawn in bands, with no room foreseen beyond its rectangle, is drawn in the frame.
       // A mask handed up from below is applied as the layer draws, so its picture is not kept.
       const bool moves = c.moveOnly || layers[k]->kind() == IRKeys::layerType::text;
       const bool canKeep = !c.belowOptions->contentMask();
-      c.redrawAlone = canKeep && liveAbove && c.partialFrames;
+      c.redrawAlone = canKeep && liveAbove && c.partialFrames && !drawsInBands(*layers[k], fast);
       if (canKeep && (moves || c.redrawAlone))
         keepPicture();
       c.valid = true;

@@ -4,9 +4,12 @@
 #include "model/IRLayerFixedImage.h"
 #include "model/IRUserImageLayer.h"
 #include "picture/DKPicture.h"
+#include "render/IRKeptGroups.h"
 #include "render/IRRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -132,6 +135,49 @@ TEST(UserImageLayer, FastDrawingColourisesAtThePicturesSizeInPoints) {
   EXPECT_TRUE(middle.r == middle.a && middle.g == middle.a && middle.b == middle.a);
   EXPECT_FALSE(inBlocksOfTwo(draw(false, 2)));
   EXPECT_FALSE(inBlocksOfTwo(draw(true, 1)));
+}
+
+TEST(UserImageLayer, AKeptTintServesOnlyItsOwnLayerAtItsOwnSize) {
+  // Two colourised layers of one striped picture, side by side at one size, in different
+  // fills; a drag's frames keep the tint of the layer they draw (IRKeptTint) from one drawing
+  // to the next.
+  RenderFixture f;
+  f.solid("white", rgba(255, 255, 255));
+  f.solid("blue", rgba(0, 0, 255));
+  auto bitmap = gfx::Bitmap::create(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      bitmap->setPixel(x, y, x % 4 < 2 ? gfx::Rgba8{0, 0, 0, 255} : gfx::Rgba8{0, 0, 0, 0});
+  const auto left =
+      addImage(f, DKPicture::initWithCGImageRef(*bitmap),
+               {{"colorize", true}, {"fill", "white"}, {"scale", 0.4}, {"centerX", 0.25}});
+  const auto right = f.add(Dictionary::make({{"ID", "image2"},
+                                             {"type", 3},
+                                             {"imageID", "img"},
+                                             {"colorize", true},
+                                             {"fill", "blue"},
+                                             {"scale", 0.4},
+                                             {"centerX", 0.75}}));
+  const auto kept = std::make_shared<IRKeptTint>();
+  const auto draw = [&](bool keeping) {
+    auto options = f.options(200, 200, Mode::editor);
+    if (keeping)
+      options->keptTint = kept;
+    return RenderFixture::renderWith(*options, 200, 200);
+  };
+  const auto same = [](const gfx::Bitmap& a, const gfx::Bitmap& b) {
+    return std::ranges::equal(a.bytes(), b.bytes());
+  };
+  // The right layer is not served the left one's tint (same picture, same size).
+  EXPECT_TRUE(same(draw(true), draw(false)));
+
+  right->setHidden(true);
+  const gfx::Bitmap first = draw(true);
+  EXPECT_TRUE(same(draw(true), first)) << "the kept tint drawn again";
+  left->setLayerScale(0.3); // a step of a resize: the kept tint has the old size
+  const gfx::Bitmap resized = draw(true);
+  EXPECT_TRUE(same(resized, draw(false)));
+  EXPECT_FALSE(same(resized, first));
 }
 
 TEST(UserImageLayer, AnEmptyLayerShowsTheDropHerePictureOnlyInTheEditor) {

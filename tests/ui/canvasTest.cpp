@@ -730,9 +730,10 @@ private slots:
     for (int step = 1; step <= 3; ++step) {
       placeAt(step);
       const QImage frame = drag.render(document, area, visible, ratio, fast);
-      // A text layer is only ever moved: its kept picture is shifted. A resized picture is
-      // drawn alone again under a layer drawn each frame, else straight into the frame.
-      QCOMPARE(drag.lastFrameShifted(), !picture || (topClipped && rotation == 0));
+      // A text layer is only ever moved: its kept picture is shifted. A resized picture that
+      // casts a shadow (fast drawing casts none) is drawn alone again under a layer drawn each
+      // frame, else straight into the frame.
+      QCOMPARE(drag.lastFrameShifted(), !picture || (topClipped && rotation == 0 && !fast));
       // After the first frame only the layer's old and new places are drawn again.
       const QRect redrawn = drag.lastRedrawnPart();
       QCOMPARE(redrawn.isEmpty(), step == 1);
