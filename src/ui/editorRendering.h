@@ -29,9 +29,11 @@ class IRTargetLayer;
 // gathers from around it). A layer that simply covers has its own picture (shadow included)
 // drawn alone and kept: a move by whole device pixels lays it down shifted, and when it no
 // longer fits (a move by part of a pixel, a resize under layers drawn each frame) it is drawn
-// alone again; its box of pixels is what the frame draws again. A clip handed up from below is
-// applied to the kept picture, so only a shadow crossing that clip's edge can differ from a
-// full rendering while the drag lasts. The picture after the gesture is a full rendering again.
+// alone again; its box of pixels is what the frame draws again. A picture resized that casts no
+// shadow in the frame and needs no group is drawn in the frame instead, where its rectangle is,
+// a colourised one tinted once a frame. A clip handed up from below is applied to the kept
+// picture, so only a shadow crossing that clip's edge can differ from a full rendering while
+// the drag lasts. The picture after the gesture is a full rendering again.
 class editorRendering {
 public:
   editorRendering();
