@@ -78,8 +78,8 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
     g.setShouldAntialias(false);
   }
   if (options.keptTint)
-    if (const gfx::CairoSurface* kept = options.keptTint->find(layer, &P, width, height)) {
-      g.drawImage(*kept, local);
+    if (const gfx::CairoSurface* done = options.keptTint->find(layer, &P, width, height)) {
+      g.drawImage(*done, local);
       return;
     }
   const gfx::Rect whole{0, 0, double(width), double(height)};

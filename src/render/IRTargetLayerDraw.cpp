@@ -150,6 +150,13 @@ void keepOnlyOverBelow(gfx::Graphics& g, const gfx::Rect& R, LayerComposite& c) 
   }
 }
 
+// Hands up the clip a layer handed up when its group was kept.
+void handUpKeptClip(const IRKeptGroups::Group& kept, IRRenderingOptions& options) {
+  options.setContentPath(kept.contentPath);
+  options.setContentMask(kept.contentMask);
+  options.maskRect = kept.maskRect;
+}
+
 // A clipped layer in the "Combined" blending whose drawing is kept (a drag's frames) tints
 // what lies below in one pass that reads the kept drawing where it would be composited: the
 // pixels of the steps below, without copying what lay below, clearing and compositing.
@@ -170,9 +177,7 @@ bool drawKeptTint(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& op
   g.restoreState();
   if (!tinted)
     return false;
-  options.setContentPath(kept->contentPath);
-  options.setContentMask(kept->contentMask);
-  options.maskRect = kept->maskRect;
+  handUpKeptClip(*kept, options);
   return true;
 }
 
@@ -191,9 +196,7 @@ void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOp
   const IRKeptGroups* keptGroups = composite.group ? options.keptGroups.get() : nullptr;
   if (const IRKeptGroups::Group* kept = keptGroups ? keptGroups->find(layer) : nullptr) {
     g.compositeGroup(kept->drawing);
-    options.setContentPath(kept->contentPath);
-    options.setContentMask(kept->contentMask);
-    options.maskRect = kept->maskRect;
+    handUpKeptClip(*kept, options);
   } else {
     if (composite.group)
       g.beginTransparencyGroup(R);

@@ -557,7 +557,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)
         if (!layers[i]->hidden()) {
           liveAbove = true;
-          if (!fast && layers[i]->shadow() != IRKeys::layerShadowType::none)
+          if (castsShadow(*layers[i], fast))
             c.partialFrames = false;
         }
       // A text layer's placement is its centre alone (its size is its font's), so any
