@@ -6,11 +6,11 @@
 // its peer (ImageMagick and the command-line quantiser working from a finished 1024 PNG) is
 // bench/build-vs-peer.sh.
 #include "benchDocuments.h"
-#include "build/IRDocumentSnapshot.h"
-#include "build/IRExportOptions.h"
-#include "build/IROutputFiles.h"
-#include "build/pngQuantiser.h"
-#include "build/razezuduedGenerator.h"
+#include "engine/BuildEngine.h"
+#include "engine/IRDocumentSnapshot.h"
+#include "engine/IRExportOptions.h"
+#include "engine/IROutputFiles.h"
+#include "engine/pngQuantiser.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -90,7 +90,7 @@ void BM_BuildApplicationIcon(benchmark::State& state) {
   benchFolder out;
   std::int64_t images = 0;
   for (auto _ : state) {
-    auto generator = std::make_shared<razezuduedGenerator>();
+    auto generator = std::make_shared<BuildEngine>();
     generator->compressPNG = compress;
     generator->renderThreads = renderers;
     generator->start(*document, targets, out.path, false);

@@ -1,6 +1,6 @@
 // The main of the benchmarks that open documents or pictures: the core's services first, as in
 // every program.
-#include "build/coreServices.h"
+#include "engine/coreServices.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Writes the PNG-logo document of the build benchmarks (and its 1024-pixel logo beside it):
 //   make_bench_documents FOLDER   ->   FOLDER/PNGLogo.sigilcraft, FOLDER/logo-1024.png
 #include "benchDocuments.h"
-#include "build/coreServices.h"
+#include "engine/coreServices.h"
 
 #include <exception>
 #include <iostream>

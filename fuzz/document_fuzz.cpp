@@ -2,7 +2,7 @@
 // was read must draw at every target and convert back to a property list.
 // Seeds: the "mainData.plist" files of saved documents (tests/data/storage, resources/examples).
 
-#include "build/coreServices.h"
+#include "engine/coreServices.h"
 #include "fuzzSupport.h"
 #include "gfx/graphics.h"
 #include "model/IRDocument.h"

@@ -4,11 +4,11 @@
 #include "app/Preferences.h"
 #include "app/documentRouting.h"
 #include "base/cvNotificationCenter.h"
-#include "build/razezuduedGenerator.h"
+#include "engine/BuildEngine.h"
 #include "model/IRKeys.h"
 #include "ui/DocumentOps.h"
+#include "ui/DocumentWindow.h"
 #include "ui/iconFileViewer.h"
-#include "ui/rirazurudede.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -29,7 +29,7 @@ class appListener : public cvNotificationListener {
 public:
   void notificationReceived(const std::string& name, const std::any& value1,
                             const std::any&) override {
-    if (name != razezuduedGenerator::kHandleMessageBox)
+    if (name != BuildEngine::kHandleMessageBox)
       return;
     const auto* text = std::any_cast<std::string>(&value1);
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(),
@@ -74,17 +74,17 @@ App::App() {
         qApp, [] { QTimer::singleShot(1, [] { cvNotificationCenter::shared().timerFired(); }); },
         Qt::QueuedConnection);
   });
-  rirazurudede::defaultBackgroundName = &App::defaultBackgroundName;
-  rirazurudede::setDefaultBackgroundName = &App::setDefaultBackgroundName;
-  rirazurudede::canOptimizeForSpeed = &App::canOptimizeForSpeed;
-  rirazurudede::setCanOptimizeForSpeed = &App::setCanOptimizeForSpeed;
-  rirazurudede::closeAlwaysConfirmsChanges = &App::closeAlwaysConfirmsChanges;
+  DocumentWindow::defaultBackgroundName = &App::defaultBackgroundName;
+  DocumentWindow::setDefaultBackgroundName = &App::setDefaultBackgroundName;
+  DocumentWindow::canOptimizeForSpeed = &App::canOptimizeForSpeed;
+  DocumentWindow::setCanOptimizeForSpeed = &App::setCanOptimizeForSpeed;
+  DocumentWindow::closeAlwaysConfirmsChanges = &App::closeAlwaysConfirmsChanges;
   iconFileViewer::defaultBackgroundName = &App::defaultBackgroundName;
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
     // Leaving the application saves untitled work into the support folder.
     if (state == Qt::ApplicationInactive)
       for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<rirazurudede*>(top))
+        if (auto* window = qobject_cast<DocumentWindow*>(top))
           window->autoSaveNow();
   });
 }
@@ -101,7 +101,7 @@ bool App::start(const QStringList& files) {
   IRKeys::buildBaseicons();
   didRestore = false; // restoring the last run's windows comes with the window restoration
   mListener = std::make_shared<appListener>();
-  cvNotificationCenter::shared().listen(mListener, razezuduedGenerator::kHandleMessageBox);
+  cvNotificationCenter::shared().listen(mListener, BuildEngine::kHandleMessageBox);
 
   if (files.isEmpty()) {
     NewDocument();
@@ -122,12 +122,12 @@ void App::openHandedOver(const QStringList& files) {
     OpenDocument(file.toStdString());
 }
 
-rirazurudede* App::NewDocument() {
+DocumentWindow* App::NewDocument() {
   if (didRestore) {
     didRestore = false;
     return nullptr;
   }
-  auto* window = new rirazurudede;
+  auto* window = new DocumentWindow;
   window->newFile();
   attachMenus(window, window);
   showOnNextCycle(window);
@@ -142,7 +142,7 @@ QMainWindow* App::OpenDocument(const std::filesystem::path& file) {
     std::error_code ec;
     const auto wanted = std::filesystem::weakly_canonical(file, ec);
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* open = qobject_cast<rirazurudede*>(top)) {
+      if (auto* open = qobject_cast<DocumentWindow*>(top)) {
         const auto shown = DocumentOps::documentFile(open->document());
         if (!shown.empty() && std::filesystem::weakly_canonical(shown, ec) == wanted) {
           open->raise();
@@ -150,8 +150,8 @@ QMainWindow* App::OpenDocument(const std::filesystem::path& file) {
           return open;
         }
       }
-    return openInWindow(new rirazurudede,
-                        [&](rirazurudede& window) { return window.openFile(file); });
+    return openInWindow(new DocumentWindow,
+                        [&](DocumentWindow& window) { return window.openFile(file); });
   }
   case documentRoute::icnsFile:
   case documentRoute::icoFile:
@@ -179,7 +179,7 @@ QMainWindow* App::openInWindow(Window* window, Open&& open) {
   return window;
 }
 
-void App::FileOpen() {
+void App::fileOpen() {
   if (!askOpenFile)
     return;
   if (const auto file = askOpenFile(QApplication::activeWindow()))
@@ -199,9 +199,9 @@ void App::attachMenus(QMainWindow* window, menuHost* host) {
   auto* bar = new MainMenuBar(window, host,
                               {[this](menuItem item) { return action(item); },
                                [this](menuItem item) { return handles(item); }});
-  if (auto* document = qobject_cast<rirazurudede*>(window)) {
-    connect(document, &rirazurudede::menusNeedUpdate, bar,
-            qOverload<>(&MainMenuBar::EnableMenuItems));
+  if (auto* document = qobject_cast<DocumentWindow*>(window)) {
+    connect(document, &DocumentWindow::menusNeedUpdate, bar,
+            qOverload<>(&MainMenuBar::enableMenuItems));
     document->askSaveLocation =
         [document](const QString& suggested) -> std::optional<std::filesystem::path> {
       const QString chosen = QFileDialog::getSaveFileName(
@@ -213,28 +213,28 @@ void App::attachMenus(QMainWindow* window, menuHost* host) {
     };
     document->askBuildFolder = [document]() -> std::optional<std::filesystem::path> {
       const QString folder = QFileDialog::getExistingDirectory(
-          document, rirazurudede::kCaptionselectthefolderwhereyoudliketheiconsexportedto(),
-          QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+          document, DocumentWindow::kCaptionSelectExportFolder(), QString(),
+          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
       if (folder.isEmpty())
         return std::nullopt;
       return std::filesystem::path(folder.toStdString());
     };
   } else if (auto* viewer = qobject_cast<iconFileViewer*>(window)) {
     connect(viewer, &iconFileViewer::menusNeedUpdate, bar,
-            qOverload<>(&MainMenuBar::EnableMenuItems));
+            qOverload<>(&MainMenuBar::enableMenuItems));
   }
 }
 
 bool App::handles(menuItem item) const {
   switch (item) {
-  case menuItem::FileNew:
-  case menuItem::FileOpen:
+  case menuItem::fileNew:
+  case menuItem::fileOpen:
   case menuItem::fileCloseAll:
-  case menuItem::FileQuit:
-  case menuItem::WindowMinimize:
-  case menuItem::WindowZoom:
-  case menuItem::WindowBringAllToFront:
-  case menuItem::HelpAboutThisApp:
+  case menuItem::fileQuit:
+  case menuItem::windowMinimize:
+  case menuItem::windowZoom:
+  case menuItem::windowBringAllToFront:
+  case menuItem::helpAbout:
     return true;
   default:
     return false;
@@ -244,34 +244,34 @@ bool App::handles(menuItem item) const {
 bool App::action(menuItem item) {
   QWidget* front = QApplication::activeWindow();
   switch (item) {
-  case menuItem::FileNew:
+  case menuItem::fileNew:
     NewDocument();
     return true;
-  case menuItem::FileOpen:
-    FileOpen();
+  case menuItem::fileOpen:
+    fileOpen();
     return true;
   case menuItem::fileCloseAll:
     closeAll(false);
     return true;
-  case menuItem::FileQuit:
+  case menuItem::fileQuit:
     quit();
     return true;
-  case menuItem::WindowMinimize:
+  case menuItem::windowMinimize:
     if (front)
       front->showMinimized();
     return true;
-  case menuItem::WindowZoom:
+  case menuItem::windowZoom:
     if (front)
       front->isMaximized() ? front->showNormal() : front->showMaximized();
     return true;
-  case menuItem::WindowBringAllToFront:
+  case menuItem::windowBringAllToFront:
     for (QWidget* top : QApplication::topLevelWidgets())
       if (qobject_cast<QMainWindow*>(top) && top->isVisible())
         top->raise();
     if (front)
       front->raise();
     return true;
-  case menuItem::HelpAboutThisApp:
+  case menuItem::helpAbout:
     QMessageBox::about(
         front, tr("About %1").arg(QApplication::applicationDisplayName()),
         tr("<b>%1</b> %2<br>Design icons and build icon files from the designs."

@@ -15,7 +15,7 @@
 class cvNotificationListener;
 class iconFileViewer;
 class QMainWindow;
-class rirazurudede;
+class DocumentWindow;
 
 // The application object: runs the start-up sequence, routes every new and opened document to
 // the right kind of window, gives each window its menu bar, quits, and owns the
@@ -37,14 +37,14 @@ public:
   // Routing: the window that shows the file, or nullptr when it is not opened (the window or
   // stderr told why).
   QMainWindow* OpenDocument(const std::filesystem::path& file);
-  rirazurudede* NewDocument();
-  void FileOpen();
+  DocumentWindow* NewDocument();
+  void fileOpen();
   // Closes every window in turn, the front one first; stops at the first that stays open.
   bool closeAll(bool quitting);
   void quit();
 
   // Application-wide settings that windows read. (The fast drawing of a drag is the
-  // window's own: rirazurudede::setOptimizeForSpeed.)
+  // window's own: DocumentWindow::setOptimizeForSpeed.)
   static bool canOptimizeForSpeed();
   static void setCanOptimizeForSpeed(bool value);
   static QString defaultBackgroundName();

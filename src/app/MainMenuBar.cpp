@@ -14,48 +14,48 @@ MainMenuBar::MainMenuBar(QMainWindow* window, menuHost* host, applicationHandler
   const QKeySequence none;
 
   QMenu* file = bar->addMenu(tr("&File"));
-  add(file, M::FileNew, tr("New"), QKeySequence("Ctrl+N"), true);
-  add(file, M::FileOpen, tr("Open..."), QKeySequence("Ctrl+O"), true);
+  add(file, M::fileNew, tr("New"), QKeySequence("Ctrl+N"), true);
+  add(file, M::fileOpen, tr("Open..."), QKeySequence("Ctrl+O"), true);
   mOpenRecent = file->addMenu(tr("Open Recent"));
   QAction* clear = mOpenRecent->addAction(tr("Clear Menu"));
   mOpenRecent->insertSeparator(clear);
   clear->setEnabled(false);
   file->addSeparator();
-  add(file, M::FileClose, tr("Close"), QKeySequence("Ctrl+W"), true);
+  add(file, M::fileClose, tr("Close"), QKeySequence("Ctrl+W"), true);
   add(file, M::fileCloseAll, tr("Close All"), QKeySequence("Ctrl+Alt+W"), false);
-  add(file, M::FileSave, tr("Save..."), QKeySequence("Ctrl+S"), true);
-  add(file, M::FileSaveAs, tr("Save As..."), QKeySequence("Ctrl+Shift+S"), true);
-  add(file, M::FileRevert, tr("Revert to Saved"), none, false);
+  add(file, M::fileSave, tr("Save..."), QKeySequence("Ctrl+S"), true);
+  add(file, M::fileSaveAs, tr("Save As..."), QKeySequence("Ctrl+Shift+S"), true);
+  add(file, M::fileRevert, tr("Revert to Saved"), none, false);
   file->addSeparator();
-  add(file, M::FileExport, tr("Export as Bitmap..."), none, false);
+  add(file, M::fileExport, tr("Export as Bitmap..."), none, false);
   file->addSeparator();
-  add(file, M::FileBuildAll, tr("Build all selected icons..."), QKeySequence("Ctrl+B"), false);
-  add(file, M::FileBuildcurrenticononly, tr("Build current icon only..."),
+  add(file, M::fileBuildAll, tr("Build all selected icons..."), QKeySequence("Ctrl+B"), false);
+  add(file, M::fileBuildCurrentIconOnly, tr("Build current icon only..."),
       QKeySequence("Ctrl+Shift+E"), false);
   file->addSeparator();
-  add(file, M::FileApply, tr("Apply selected icon to a folder..."), none, false);
+  add(file, M::fileApply, tr("Apply selected icon to a folder..."), none, false);
   file->addSeparator();
-  add(file, M::FileQuit, tr("&Quit"), QKeySequence("Ctrl+Q"), true);
+  add(file, M::fileQuit, tr("&Quit"), QKeySequence("Ctrl+Q"), true);
 
   QMenu* edit = bar->addMenu(tr("&Edit"));
-  add(edit, M::EditUndo, tr("&Undo"), QKeySequence("Ctrl+Z"), false);
-  add(edit, M::EditRedo, tr("Redo"), QKeySequence("Ctrl+Shift+Z"), false);
+  add(edit, M::editUndo, tr("&Undo"), QKeySequence("Ctrl+Z"), false);
+  add(edit, M::editRedo, tr("Redo"), QKeySequence("Ctrl+Shift+Z"), false);
   edit->addSeparator();
-  add(edit, M::EditCut, tr("Cu&t"), QKeySequence("Ctrl+X"), true);
-  add(edit, M::EditCopy, tr("&Copy"), QKeySequence("Ctrl+C"), false);
-  add(edit, M::EditPaste, tr("&Paste"), QKeySequence("Ctrl+V"), false);
-  add(edit, M::EditPasteiconstyle, tr("Paste icon style"), QKeySequence("Ctrl+Alt+V"), false);
-  add(edit, M::EditClear, tr("&Delete"), none, true);
+  add(edit, M::editCut, tr("Cu&t"), QKeySequence("Ctrl+X"), true);
+  add(edit, M::editCopy, tr("&Copy"), QKeySequence("Ctrl+C"), false);
+  add(edit, M::editPaste, tr("&Paste"), QKeySequence("Ctrl+V"), false);
+  add(edit, M::editPasteIconStyle, tr("Paste icon style"), QKeySequence("Ctrl+Alt+V"), false);
+  add(edit, M::editClear, tr("&Delete"), none, true);
   edit->addSeparator();
-  add(edit, M::EditSelectAll, tr("Select &All"), QKeySequence("Ctrl+A"), true);
+  add(edit, M::editSelectAll, tr("Select &All"), QKeySequence("Ctrl+A"), true);
   edit->addSeparator();
-  add(edit, M::ViewStyleSheeteditor, tr("Edit colors && gradients..."), none, false);
+  add(edit, M::viewStyleSheetEditor, tr("Edit colors && gradients..."), none, false);
   edit->addSeparator();
-  add(edit, M::EditLayerMasked, tr("Clip to previous layer"), QKeySequence("Ctrl+Alt+G"), false,
-      true);
+  add(edit, M::editClipToLayerBelow, tr("Clip to previous layer"), QKeySequence("Ctrl+Alt+G"),
+      false, true);
 
   QMenu* view = bar->addMenu(tr("View"));
-  add(view, M::viewOverWatch, tr("Overview"), none, false, true);
+  add(view, M::viewOverview, tr("Overview"), none, false, true);
   view->addSeparator();
   QMenu* sizes = view->addMenu(tr("Editor size"));
   add(sizes, M::viewPreviewSize1024, tr("1024 x 1024"), none, false, true);
@@ -64,29 +64,28 @@ MainMenuBar::MainMenuBar(QMainWindow* window, menuHost* host, applicationHandler
   add(sizes, M::viewPreviewSize128, tr("128 x 128"), none, false, true);
   view->addSeparator();
   add(view, M::viewZoomTo100, tr("View at 100%"), QKeySequence("Ctrl+1"), false, true);
-  add(view, M::ViewZoomtofit, tr("Zoom to fit"), QKeySequence("Ctrl+0"), false);
-  add(view, M::ViewZoomIn, tr("Zoom in"), QKeySequence("Ctrl++"), false);
-  mActions[M::ViewZoomIn]->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
-  add(view, M::ViewZoomOut, tr("Zoom out"), QKeySequence("Ctrl+-"), false);
+  add(view, M::viewZoomToFit, tr("Zoom to fit"), QKeySequence("Ctrl+0"), false);
+  add(view, M::viewZoomIn, tr("Zoom in"), QKeySequence("Ctrl++"), false);
+  mActions[M::viewZoomIn]->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+  add(view, M::viewZoomOut, tr("Zoom out"), QKeySequence("Ctrl+-"), false);
   view->addSeparator();
   add(view, M::viewFullScreen, tr("Enter Full Screen"), QKeySequence::FullScreen, false);
 
   mWindowMenu = bar->addMenu(tr("Window"));
-  add(mWindowMenu, M::WindowMinimize, tr("Minimize"), QKeySequence("Ctrl+M"), true);
-  add(mWindowMenu, M::WindowZoom, tr("Zoom"), none, true);
+  add(mWindowMenu, M::windowMinimize, tr("Minimize"), QKeySequence("Ctrl+M"), true);
+  add(mWindowMenu, M::windowZoom, tr("Zoom"), none, true);
   mWindowMenu->addSeparator();
-  add(mWindowMenu, M::WindowBringAllToFront, tr("Bring All to Front"), none, true);
+  add(mWindowMenu, M::windowBringAllToFront, tr("Bring All to Front"), none, true);
   mWindowMenu->addSeparator();
   mWindowMenuFixedCount = int(mWindowMenu->actions().size());
   connect(mWindowMenu, &QMenu::aboutToShow, this, &MainMenuBar::fillWindowMenu);
 
   QMenu* help = bar->addMenu(tr("Help"));
-  add(help, M::HelpAboutThisApp, tr("About %1").arg(QApplication::applicationDisplayName()), none,
-      true);
+  add(help, M::helpAbout, tr("About %1").arg(QApplication::applicationDisplayName()), none, true);
 
   for (QMenu* menu : {file, edit, view, sizes, mWindowMenu, help})
-    connect(menu, &QMenu::aboutToShow, this, [this] { EnableMenuItems(); });
-  EnableMenuItems();
+    connect(menu, &QMenu::aboutToShow, this, [this] { enableMenuItems(); });
+  enableMenuItems();
 }
 
 QAction* MainMenuBar::add(QMenu* menu, menuItem item, const QString& caption,
@@ -106,20 +105,20 @@ QAction* MainMenuBar::action(menuItem item) const {
   return found == mActions.end() ? nullptr : found->second;
 }
 
-void MainMenuBar::EnableMenuItems() {
+void MainMenuBar::enableMenuItems() {
   // The text items are served by the focused text field.
   auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   const bool editing = field && !field->isReadOnly();
   for (auto& [item, act] : mActions) {
     const bool appHandles = mApplication.handles && mApplication.handles(item);
     const bool textItem =
-        item == menuItem::EditCut || item == menuItem::EditClear || item == menuItem::EditSelectAll;
+        item == menuItem::editCut || item == menuItem::editClear || item == menuItem::editSelectAll;
     act->setEnabled(mAutomatic[item] && (appHandles || (textItem && editing)));
     if (act->isCheckable())
       act->setChecked(false);
   }
   if (mHost)
-    mHost->EnableMenuItems(*this);
+    mHost->enableMenuItems(*this);
 }
 
 void MainMenuBar::enable(menuItem item, bool enabled) {
@@ -140,13 +139,13 @@ void MainMenuBar::setCaption(menuItem item, const QString& caption) {
 void MainMenuBar::trigger(menuItem item) {
   if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
     switch (item) {
-    case menuItem::EditCut:
+    case menuItem::editCut:
       field->cut();
       return;
-    case menuItem::EditClear:
+    case menuItem::editClear:
       field->del();
       return;
-    case menuItem::EditSelectAll:
+    case menuItem::editSelectAll:
       field->selectAll();
       return;
     default:
@@ -155,11 +154,11 @@ void MainMenuBar::trigger(menuItem item) {
   }
   // A disabled item's shortcut does nothing; the rules are checked once more at the moment of
   // the choice.
-  EnableMenuItems();
+  enableMenuItems();
   QAction* act = action(item);
   if (act && !act->isEnabled())
     return;
-  if (mHost && mHost->MenuAction(item))
+  if (mHost && mHost->runMenuItem(item))
     return;
   if (mApplication.action)
     mApplication.action(item);

@@ -32,7 +32,7 @@ public:
   QAction* action(menuItem item) const;
   QMenu* openRecentMenu() const { return mOpenRecent; }
   // Runs an enabling pass now.
-  void EnableMenuItems();
+  void enableMenuItems();
 
   // menuEnabler
   void enable(menuItem item, bool enabled = true) override;

@@ -3,9 +3,9 @@
 #include "app/App.h"
 #include "app/singleInstance.h"
 #include "base/cvNotificationCenter.h"
-#include "build/coreServices.h"
-#include "build/razezuduedGenerator.h"
 #include "cli/commands.h"
+#include "engine/BuildEngine.h"
+#include "engine/coreServices.h"
 #include "picture/DKPicture.h"
 
 #include <QApplication>
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (!command)
     // Texts for the user from any thread become a message box on the main thread.
     services.showUserMessage = [](const std::string& text) {
-      cvNotificationCenter::shared().send(razezuduedGenerator::kHandleMessageBox, text);
+      cvNotificationCenter::shared().send(BuildEngine::kHandleMessageBox, text);
     };
   installCoreServices(std::move(services));
   findInstalledResources(argv[0]);

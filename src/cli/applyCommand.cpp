@@ -3,7 +3,7 @@
 #include "cli/commands.h"
 #include "cli/lookup.h"
 
-#include "build/IRApplyIcon.h"
+#include "engine/IRApplyIcon.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"

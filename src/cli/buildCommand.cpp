@@ -6,8 +6,8 @@
 #include "cli/pictureArgument.h"
 
 #include "base/cvNotificationCenter.h"
-#include "build/IROutputFiles.h"
-#include "build/razezuduedGenerator.h"
+#include "engine/BuildEngine.h"
+#include "engine/IROutputFiles.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -55,13 +55,13 @@ class messageCollector : public cvNotificationListener {
 public:
   void notificationReceived(const std::string& name, const std::any& value1,
                             const std::any&) override {
-    if (name == razezuduedGenerator::kHandleMessageBox && value1.type() == typeid(std::string))
+    if (name == BuildEngine::kHandleMessageBox && value1.type() == typeid(std::string))
       messages.push_back(std::any_cast<std::string>(value1));
   }
   std::vector<std::string> messages;
 };
 
-void drawProgress(std::ostream& err, const razezuduedGenerator& generator) {
+void drawProgress(std::ostream& err, const BuildEngine& generator) {
   const std::int64_t total = generator.totalIcons();
   const std::int64_t done = std::min(generator.generatedIcons(), total);
   constexpr int kBarWidth = 24;
@@ -179,8 +179,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
   cvNotificationCenter centre;
   const auto collector = std::make_shared<messageCollector>();
-  centre.listen(collector, std::vector<std::string>{razezuduedGenerator::kHandleMessageBox,
-                                                    razezuduedGenerator::kThreadEnded});
+  centre.listen(collector, std::vector<std::string>{BuildEngine::kHandleMessageBox,
+                                                    BuildEngine::kThreadEnded});
   const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO);
   interruptGuard guard;
   std::vector<fs::path> created;
@@ -193,7 +193,7 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
       anyErrors = true;
       continue;
     }
-    auto generator = std::make_shared<razezuduedGenerator>();
+    auto generator = std::make_shared<BuildEngine>();
     generator->notificationCenter = &centre;
     generator->compressPNG = !a.has("--no-compress");
     std::string unexpected; // written by the build's thread, read after it has ended

@@ -4,7 +4,7 @@
 #include "cli/layerProperties.h"
 #include "cli/lookup.h"
 
-#include "build/IRExportOptions.h"
+#include "engine/IRExportOptions.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -85,7 +85,7 @@ std::optional<std::string> editLayers(const ParsedCommand& a, IRDocument& docume
     const auto removed = findLayer(target, *name);
     if (!removed)
       return removed.error().message;
-    document.deleteConfrimedHandler(*removed);
+    document.deleteConfirmedHandler(*removed);
   }
   if (const auto name = a.value("--layer")) {
     const auto named = findLayer(target, *name);

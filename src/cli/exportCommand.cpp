@@ -3,8 +3,8 @@
 #include "cli/layerWarnings.h"
 #include "cli/lookup.h"
 
-#include "build/IRBitmapExport.h"
-#include "build/pngQuantiser.h"
+#include "engine/IRBitmapExport.h"
+#include "engine/pngQuantiser.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"

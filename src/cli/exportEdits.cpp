@@ -1,8 +1,8 @@
 #include "cli/exportEdits.h"
 
-#include "build/IRExportOptions.h"
-#include "build/IRExportPanels.h"
-#include "build/IROutputFiles.h"
+#include "engine/IRExportOptions.h"
+#include "engine/IRExportPanels.h"
+#include "engine/IROutputFiles.h"
 #include "storage/PropertyList.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "build/coreServices.h"
 #include "cli/commands.h"
+#include "engine/coreServices.h"
 
 #include <exception>
 #include <iostream>

@@ -1,8 +1,8 @@
 #include "cli/pictureArgument.h"
 
 #include "base/readFile.h"
-#include "build/IRExportOptions.h"
 #include "codec/ImageCodec.h"
+#include "engine/IRExportOptions.h"
 #include "gfx/Bitmap.h"
 #include "model/IRDocument.h"
 #include "model/IRImageContainer.h"

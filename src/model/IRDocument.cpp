@@ -347,7 +347,7 @@ IRDocument::addLayer(addLayerChoice choice, const std::shared_ptr<IRImageContain
   return layer;
 }
 
-void IRDocument::deleteConfrimedHandler(const std::shared_ptr<IRTargetLayer>& layer) {
+void IRDocument::deleteConfirmedHandler(const std::shared_ptr<IRTargetLayer>& layer) {
   if (!layer)
     return;
   const auto owner = layer->target() ? layer->target() : mcurrentTarget;

@@ -89,7 +89,7 @@ public:
   std::shared_ptr<IRTargetLayer> addLayer(addLayerChoice choice,
                                           const std::shared_ptr<IRImageContainer>& image = nullptr);
   // Deletes a layer after the user confirmed, recorded for undo.
-  void deleteConfrimedHandler(const std::shared_ptr<IRTargetLayer>& layer);
+  void deleteConfirmedHandler(const std::shared_ptr<IRTargetLayer>& layer);
   // Moves a layer of the current target (stack indexes, 0 = bottom), recorded for undo.
   void moveLayer(std::int64_t from, std::int64_t to);
 
@@ -108,7 +108,7 @@ public:
   void replaceStyleSheet(const std::vector<std::shared_ptr<IRFiller>>& fills);
   // The record path of the fill table's undo items.
   static constexpr const char* kStyleSheetPath = "#styleSheet";
-  static constexpr LocalText kCaptionStyleSheet{"rirazurudede.kCaptionStyleSheet",
+  static constexpr LocalText kCaptionStyleSheet{"DocumentWindow.kCaptionStyleSheet",
                                                 "Change colors and gradients"};
 
   bool isChanged() const { return mchanged; }
@@ -149,26 +149,27 @@ public:
   double editorSize = 512;
 
   static constexpr LocalText kUnableToSaveHere{
-      "rirazurudede.kUnableToSaveHere", "Unable to save the document here, please try elsewhere."};
-  static constexpr LocalText kUnableToUnderstand{"rirazurudede.kUnableToUnderstand",
+      "DocumentWindow.kUnableToSaveHere",
+      "Unable to save the document here, please try elsewhere."};
+  static constexpr LocalText kUnableToUnderstand{"DocumentWindow.kUnableToUnderstand",
                                                  "Unable to understand the data in "};
-  static constexpr LocalText kNotGoingFurther{"rirazurudede.kNotGoingFurther",
+  static constexpr LocalText kNotGoingFurther{"DocumentWindow.kNotGoingFurther",
                                               "Sorry but we're not going to try any further."};
   static constexpr LocalText kNewerVersionMessage{
-      "rirazurudede.kNewerVersionMessage",
+      "DocumentWindow.kNewerVersionMessage",
       "The document \"<name>\" was created with a newer version of \"<creator>\"."};
   static constexpr LocalText kNewerVersionExplanation{
-      "rirazurudede.kNewerVersionExplanation",
+      "DocumentWindow.kNewerVersionExplanation",
       "Version <creatorVersion> of <creator> was used to create this document, it may not be "
       "compatible with version <appVersion>. Please use the newer version to edit this document."};
-  static constexpr LocalText kOpenAnyway{"rirazurudede.kOpenAnyway", "Open Anyway"};
+  static constexpr LocalText kOpenAnyway{"DocumentWindow.kOpenAnyway", "Open Anyway"};
 
-  static constexpr LocalText kCaptionIcon{"rirazurudede.kCaptionIcon", "Icon"};
-  static constexpr LocalText kCaptionTarget{"rirazurudede.kCaptionTarget", "Target"};
-  static constexpr LocalText kCaptionLayer{"rirazurudede.kCaptionLayer", "layer"};
-  static constexpr LocalText kCaptionName{"rirazurudede.kCaptionName", "name"};
-  static constexpr LocalText kCaptionSize{"rirazurudede.kCaptionSize", "size"};
-  static constexpr LocalText kCaptionChangeTypeProperty{"rirazurudede.kCaptionChangeTypeProperty",
+  static constexpr LocalText kCaptionIcon{"DocumentWindow.kCaptionIcon", "Icon"};
+  static constexpr LocalText kCaptionTarget{"DocumentWindow.kCaptionTarget", "Target"};
+  static constexpr LocalText kCaptionLayer{"DocumentWindow.kCaptionLayer", "layer"};
+  static constexpr LocalText kCaptionName{"DocumentWindow.kCaptionName", "name"};
+  static constexpr LocalText kCaptionSize{"DocumentWindow.kCaptionSize", "size"};
+  static constexpr LocalText kCaptionChangeTypeProperty{"DocumentWindow.kCaptionChangeTypeProperty",
                                                         "Change <_type> <_property>"};
 
 private:

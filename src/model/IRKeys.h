@@ -111,8 +111,8 @@ struct IRKeys {
   static constexpr LocalText kCaptionSharedBackground{"IRKeys.kCaptionSharedBackground",
                                                       "Shared background"};
   static constexpr LocalText kCaptionSharedLogo{"IRKeys.kCaptionSharedLogo", "Shared logo"};
-  static constexpr LocalText kCaptionUseadifferentapplicationicon{
-      "IRKeys.kCaptionUseadifferentapplicationicon", "Use a different application icon"};
+  static constexpr LocalText kCaptionUseDifferentApplicationIcon{
+      "IRKeys.kCaptionUseDifferentApplicationIcon", "Use a different application icon"};
   static constexpr LocalText kCaptionCircular{"IRKeys.kCaptionCircular", "Circular"};
   static constexpr LocalText kCaptionRoundedrectangle{"IRKeys.kCaptionRoundedrectangle",
                                                       "Rounded rectangle"};
@@ -133,10 +133,10 @@ struct IRKeys {
                                                     "Windows 7 folder"};
   static constexpr LocalText kCaptionDiskDmgdiskicon{"IRKeys.kCaptionDiskDmgdiskicon",
                                                      "DMG disk icon"};
-  static constexpr LocalText kCaptionDiskInternalharddiskicon{
-      "IRKeys.kCaptionDiskInternalharddiskicon", "Internal hard disk icon"};
-  static constexpr LocalText kCaptionDiskExternalharddiskicon{
-      "IRKeys.kCaptionDiskExternalharddiskicon", "External hard disk icon"};
+  static constexpr LocalText kCaptionDiskInternalHardDiskIcon{
+      "IRKeys.kCaptionDiskInternalHardDiskIcon", "Internal hard disk icon"};
+  static constexpr LocalText kCaptionDiskExternalHardDiskIcon{
+      "IRKeys.kCaptionDiskExternalHardDiskIcon", "External hard disk icon"};
   static constexpr LocalText kCaptionDiskUsbstick{"IRKeys.kCaptionDiskUsbstick", "USB stick"};
   static constexpr LocalText kCaptionDiskSdcard{"IRKeys.kCaptionDiskSdcard", "SD card"};
   static constexpr LocalText kCaptionDiskFloppydisk{"IRKeys.kCaptionDiskFloppydisk", "Floppy disk"};

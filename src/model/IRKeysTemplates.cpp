@@ -103,7 +103,7 @@ IRStyleList applicationStyles(target t) {
               {IRKeys::newShapeLayer(shape::rectangle, {{"backgroundFillID", "solidBlue"},
                                                         {"borderFillID", "solidBlue"}}),
                IRKeys::sharedLogo({{"scale", 0.75}, {"fill", "solidWhite"}, {"colorize", true}})}),
-        style("winAlt", IRKeys::kCaptionUseadifferentapplicationicon, "unfs",
+        style("winAlt", IRKeys::kCaptionUseDifferentApplicationIcon, "unfs",
               {IRKeys::newAppPatch("MACO")}),
     };
   case target::iOS:
@@ -112,7 +112,7 @@ IRStyleList applicationStyles(target t) {
               {IRKeys::newShapeLayer(shape::roundedSquare, {{"macSquareInsertFill", "solidBlue"}}),
                IRKeys::sharedLogo()}),
         blankCopy("iOSCustom"),
-        style("iOSUseOther", IRKeys::kCaptionUseadifferentapplicationicon, "unfs",
+        style("iOSUseOther", IRKeys::kCaptionUseDifferentApplicationIcon, "unfs",
               {IRKeys::newAppPatch("MACO")}),
         style("iOSAppTileWithOther", IRKeys::kCaptionRoundedsquare, "unfs",
               {IRKeys::newShapeLayer(shape::roundedSquare), IRKeys::newAppPatch("MACO")}),
@@ -185,8 +185,8 @@ IRStyleList diskStyles(target t) {
     };
     return {
         diskStyle("macDMG", IRKeys::kCaptionDiskDmgdiskicon, "flpy", true, lowPatch()),
-        diskStyle("macIHDD", IRKeys::kCaptionDiskInternalharddiskicon, "hdsk", false, lowPatch()),
-        diskStyle("macEHDD", IRKeys::kCaptionDiskExternalharddiskicon, "rmov", true, lowPatch()),
+        diskStyle("macIHDD", IRKeys::kCaptionDiskInternalHardDiskIcon, "hdsk", false, lowPatch()),
+        diskStyle("macEHDD", IRKeys::kCaptionDiskExternalHardDiskIcon, "rmov", true, lowPatch()),
         diskStyle("macUSBWhite", IRKeys::kCaptionDiskUsbstick, "macUSBStickWhite", false,
                   IRKeys::newAppPatch("MACO", {{"scale", 0.33}, {"centerY", 0.58}})),
         diskStyle(
@@ -199,7 +199,7 @@ IRStyleList diskStyles(target t) {
       return IRKeys::newAppPatch("Wind", {{"scale", 0.6}, {"centerY", 0.33}});
     };
     return {
-        diskStyle("winExtHDD", IRKeys::kCaptionDiskExternalharddiskicon, "Win10ExtHDD", false,
+        diskStyle("winExtHDD", IRKeys::kCaptionDiskExternalHardDiskIcon, "Win10ExtHDD", false,
                   lowPatch()),
         diskStyle("winSDCard", IRKeys::kCaptionDiskSdcard, "Win10SDCard", false, lowPatch()),
         diskStyle("winUSDBStick", IRKeys::kCaptionDiskUsbstick, "Win10USB", false, lowPatch()),

@@ -1,6 +1,6 @@
 #include "ui/IRExportPanel.h"
 
-#include "build/IRBitmapExport.h"
+#include "engine/IRBitmapExport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

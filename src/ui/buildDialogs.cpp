@@ -1,7 +1,7 @@
 #include "ui/buildDialogs.h"
 
+#include "ui/DocumentWindow.h"
 #include "ui/IRExportPanel.h"
-#include "ui/rirazurudede.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,11 +13,11 @@ namespace fs = std::filesystem;
 namespace buildDialogs {
 
 QString kCaptionExport() {
-  return QCoreApplication::translate("rirazurudede", "Export");
+  return QCoreApplication::translate("DocumentWindow", "Export");
 }
 
 QString kCaptionApplyFolder() {
-  return QCoreApplication::translate("rirazurudede",
+  return QCoreApplication::translate("DocumentWindow",
                                      "Select the folder to put the current icon on.");
 }
 
@@ -45,14 +45,12 @@ std::optional<fs::path> chooseFolder(QWidget* window, const QString& prompt,
 } // namespace
 
 std::optional<fs::path> askBuildFolder(QWidget* window) {
-  return chooseFolder(window,
-                      rirazurudede::kCaptionselectthefolderwhereyoudliketheiconsexportedto(),
-                      kCaptionExport());
+  return chooseFolder(window, DocumentWindow::kCaptionSelectExportFolder(), kCaptionExport());
 }
 
 std::optional<fs::path> askApplyFolder(QWidget* window) {
   return chooseFolder(window, kCaptionApplyFolder(),
-                      QCoreApplication::translate("rirazurudede", "Apply"));
+                      QCoreApplication::translate("DocumentWindow", "Apply"));
 }
 
 std::optional<fs::path> askBuildFile(QWidget* window, const QString& suggestedName,
@@ -73,7 +71,7 @@ std::optional<fs::path> askBuildFile(QWidget* window, const QString& suggestedNa
 
 std::optional<std::pair<fs::path, DictionaryPtr>>
 askBitmapFile(QWidget* window, const DictionaryPtr& settings, const QString& suggestedName) {
-  QFileDialog dialog(window, QCoreApplication::translate("rirazurudede", "Export as Bitmap"));
+  QFileDialog dialog(window, QCoreApplication::translate("DocumentWindow", "Export as Bitmap"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setLabelText(QFileDialog::Accept, kCaptionExport());

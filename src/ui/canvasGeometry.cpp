@@ -195,7 +195,7 @@ dragResult drag(const QRectF& L, double rotation, QPointF pointer, const dragSta
   return result;
 }
 
-QRectF nudge(const QRectF& L, int qtKey, double editorWidth, bool* moved) {
+std::optional<QRectF> nudge(const QRectF& L, int qtKey, double editorWidth) {
   const double step = editorWidth / 1024;
   QPointF by;
   switch (qtKey) {
@@ -212,24 +212,20 @@ QRectF nudge(const QRectF& L, int qtKey, double editorWidth, bool* moved) {
     by = {0, step};
     break;
   default:
-    if (moved)
-      *moved = false;
-    return L;
+    return std::nullopt;
   }
-  if (moved)
-    *moved = true;
   return L.translated(by);
 }
 
-int hoverShape(const QRectF& L, double rotation, QPointF pointer) {
+pointerPlace hoverShape(const QRectF& L, double rotation, QPointF pointer) {
   if (isEmpty(L))
-    return 0;
+    return pointerPlace::outside;
   const QPointF p = unrotated(L, rotation, pointer);
   if (near(p, L.topLeft()) || near(p, L.bottomRight()))
-    return 1;
+    return pointerPlace::mainDiagonal;
   if (near(p, L.topRight()) || near(p, L.bottomLeft()))
-    return 2;
-  return L.contains(p) ? 3 : 0;
+    return pointerPlace::otherDiagonal;
+  return L.contains(p) ? pointerPlace::inside : pointerPlace::outside;
 }
 
 } // namespace canvasGeometry

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QLineF>
 #include <QPointF>
 #include <QRectF>
@@ -63,12 +65,13 @@ struct dragState {
 dragResult drag(const QRectF& L, double rotation, QPointF pointer, const dragState& state,
                 const QRectF& iconArea, QSizeF canvas);
 
-// L moved by one arrow key (one pixel of a 1024-pixel icon at the editor size); nullopt-like
-// `false` in `moved` for any other key.
-QRectF nudge(const QRectF& L, int qtKey, double editorWidth, bool* moved);
+// L moved by one arrow key (one pixel of a 1024-pixel icon at the editor size); nothing for
+// any other key.
+std::optional<QRectF> nudge(const QRectF& L, int qtKey, double editorWidth);
 
-// The cursor shape for the pointer over a layer: 0 none of the layer's, 1 the diagonal from
-// top-left to bottom-right, 2 the other diagonal, 3 move.
-int hoverShape(const QRectF& L, double rotation, QPointF pointer);
+// What the pointer is over: a corner handle of one of the two diagonals, the layer's body, or
+// none of the layer.
+enum class pointerPlace : int { outside = 0, mainDiagonal = 1, otherDiagonal = 2, inside = 3 };
+pointerPlace hoverShape(const QRectF& L, double rotation, QPointF pointer);
 
 } // namespace canvasGeometry

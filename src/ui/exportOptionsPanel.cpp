@@ -1,7 +1,7 @@
 #include "ui/exportOptionsPanel.h"
 
 #include "base/cvNotificationCenter.h"
-#include "build/IRExportOptions.h"
+#include "engine/IRExportOptions.h"
 #include "model/IRTargetDescription.h"
 
 #include <QCheckBox>
@@ -37,7 +37,7 @@ QPixmap invalidNameMark(qreal ratio) {
 
 exportOptionsPanel::exportOptionsPanel(IRExportPanels::panelKind kind,
                                        std::shared_ptr<IRTargetDescription> target,
-                                       rirazurudede* window)
+                                       DocumentWindow* window)
     : QFrame(nullptr, Qt::Popup), mkind(kind), mtarget(std::move(target)), mwindow(window) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameShape(QFrame::StyledPanel);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Value.h"
-#include "build/IRExportPanels.h"
+#include "engine/IRExportPanels.h"
 
 #include <QFrame>
 
@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class IRTargetDescription;
-class rirazurudede;
+class DocumentWindow;
 
 // The options panel of one target, a popup of the target's button: which sizes its build
 // writes and, for the macOS, Windows and iOS targets, under what name. The controls live only
@@ -27,7 +27,7 @@ class exportOptionsPanel : public QFrame {
 public:
   // The panel of the target's type; null for types without one.
   static exportOptionsPanel* create(const std::shared_ptr<IRTargetDescription>& target,
-                                    rirazurudede* window);
+                                    DocumentWindow* window);
 
   IRExportPanels::panelKind kind() const { return mkind; }
   // Shows a list of options in the controls (the first job; the favicon panel also reads the
@@ -74,7 +74,7 @@ signals:
 
 protected:
   exportOptionsPanel(IRExportPanels::panelKind kind, std::shared_ptr<IRTargetDescription> target,
-                     rirazurudede* window);
+                     DocumentWindow* window);
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -98,7 +98,7 @@ private:
 
   IRExportPanels::panelKind mkind;
   std::shared_ptr<IRTargetDescription> mtarget;
-  rirazurudede* mwindow;
+  DocumentWindow* mwindow;
   QGridLayout* mgrid;
   bool mstored = false;
 };

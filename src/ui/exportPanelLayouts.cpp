@@ -22,7 +22,7 @@ using Kind = IRExportPanels::panelKind;
 
 class macExportOptions : public exportOptionsPanel {
 public:
-  macExportOptions(std::shared_ptr<IRTargetDescription> target, rirazurudede* window)
+  macExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
       : exportOptionsPanel(Kind::macOS, std::move(target), window) {
     addNameField(tr("Mac Application Icon"));
     auto* formatRow = new QHBoxLayout;
@@ -94,7 +94,7 @@ public:
 
 class ICOExportOptions : public exportOptionsPanel {
 public:
-  ICOExportOptions(std::shared_ptr<IRTargetDescription> target, rirazurudede* window)
+  ICOExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
       : exportOptionsPanel(Kind::windows, std::move(target), window) {
     addNameField(tr("Windows Application Icon"));
     const int titles = grid()->rowCount();
@@ -126,7 +126,7 @@ public:
 
 class iOSExportOptions : public exportOptionsPanel {
 public:
-  iOSExportOptions(std::shared_ptr<IRTargetDescription> target, rirazurudede* window)
+  iOSExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
       : exportOptionsPanel(Kind::iOS, std::move(target), window) {
     addNameField(tr("iOS Application Icon"));
     addPresets({tr("Both"), tr("iPhone only"), tr("iPad only")});
@@ -172,7 +172,7 @@ public:
 
 class faviconExportOptions : public exportOptionsPanel {
 public:
-  faviconExportOptions(std::shared_ptr<IRTargetDescription> target, rirazurudede* window)
+  faviconExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
       : exportOptionsPanel(Kind::favicon, std::move(target), window) {
     grid()->addWidget(title(tr("Standard sizes")), 0, 0, 1, 3);
     std::map<std::string, QCheckBox*> boxes;
@@ -200,7 +200,7 @@ public:
 
 class safariExportOptions : public exportOptionsPanel {
 public:
-  safariExportOptions(std::shared_ptr<IRTargetDescription> target, rirazurudede* window)
+  safariExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
       : exportOptionsPanel(Kind::safari, std::move(target), window) {
     std::map<std::string, QCheckBox*> boxes;
     const std::map<std::string, QString> captions{
@@ -229,7 +229,7 @@ public:
 } // namespace
 
 exportOptionsPanel* exportOptionsPanel::create(const std::shared_ptr<IRTargetDescription>& target,
-                                               rirazurudede* window) {
+                                               DocumentWindow* window) {
   const auto kind = IRExportPanels::panelFor(std::int64_t(target->type()));
   if (!kind)
     return nullptr;

@@ -290,16 +290,16 @@ void iconEditorCanvas::mouseMoveEvent(QMouseEvent* event) {
   if (!mPressed) {
     // The cursor says what a press would do.
     switch (canvasGeometry::hoverShape(L, layer->rotation(), event->position())) {
-    case 1:
+    case canvasGeometry::pointerPlace::mainDiagonal:
       setCursor(Qt::SizeFDiagCursor);
       break;
-    case 2:
+    case canvasGeometry::pointerPlace::otherDiagonal:
       setCursor(Qt::SizeBDiagCursor);
       break;
-    case 3:
+    case canvasGeometry::pointerPlace::inside:
       setCursor(Qt::SizeAllCursor);
       break;
-    default:
+    case canvasGeometry::pointerPlace::outside:
       if (!L.isNull())
         setCursor(Qt::ArrowCursor);
       break;
@@ -340,15 +340,14 @@ void iconEditorCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void iconEditorCanvas::keyPressEvent(QKeyEvent* event) {
   const auto layer = currentLayer ? currentLayer() : nullptr;
-  bool arrow = false;
   const QRectF L = layer ? layerRect(*layer) : QRectF();
-  const QRectF moved = canvasGeometry::nudge(L, event->key(), mIconSize.width(), &arrow);
-  if (!arrow || !layer || L.isNull() || mPressed) {
+  const std::optional<QRectF> moved = canvasGeometry::nudge(L, event->key(), mIconSize.width());
+  if (!moved || !layer || L.isNull() || mPressed) {
     QWidget::keyPressEvent(event); // Tab, Delete, Escape and the rest go on to the window
     return;
   }
   mOriginalDimensions = layer->dimensions();
-  editorRendering::setLayerRect(*layer, moved, iconArea());
+  editorRendering::setLayerRect(*layer, *moved, iconArea());
   invalidate();
   if (dimensionsDiffer(mOriginalDimensions, layer->dimensions()) && layerChanged)
     layerChanged();
@@ -404,9 +403,9 @@ void iconEditorCanvas::dragLeaveEvent(QDragLeaveEvent*) {
 
 void iconEditorCanvas::dropEvent(QDropEvent* event) {
   mIncomingFile.reset();
-  if (mDropLayer && DropObject) {
+  if (mDropLayer && dropObject) {
     event->acceptProposedAction();
-    DropObject(event->mimeData(), event->dropAction(), mDropLayer);
+    dropObject(event->mimeData(), event->dropAction(), mDropLayer);
   }
   mDropLayer.reset();
   invalidate();

@@ -73,7 +73,7 @@ public:
   // A drop on the canvas, with the layer the window named when the drag came in.
   std::function<void(const QMimeData* item, Qt::DropAction action,
                      const std::shared_ptr<IRUserImageLayer>& dropLayer)>
-      DropObject;
+      dropObject;
   // Fast drawing for the length of a drag (the window decides whether it applies).
   std::function<void(bool on)> optimizeForSpeed;
 

@@ -135,33 +135,33 @@ void iconFileViewer::fillList() {
   }
 }
 
-void iconFileViewer::EnableMenuItems(menuEnabler& menus) {
-  menus.enable(menuItem::FileClose);
-  menus.enable(menuItem::EditCopy, maIcon != nullptr);
+void iconFileViewer::enableMenuItems(menuEnabler& menus) {
+  menus.enable(menuItem::fileClose);
+  menus.enable(menuItem::editCopy, maIcon != nullptr);
   menus.enable(menuItem::viewZoomTo100);
-  menus.enable(menuItem::ViewZoomIn, mThumbnail < kThumbnailSizes.back());
-  menus.enable(menuItem::ViewZoomOut, mThumbnail > kThumbnailSizes.front());
+  menus.enable(menuItem::viewZoomIn, mThumbnail < kThumbnailSizes.back());
+  menus.enable(menuItem::viewZoomOut, mThumbnail > kThumbnailSizes.front());
   menus.enable(menuItem::viewFullScreen);
   menus.setCaption(menuItem::viewFullScreen,
                    isFullScreen() ? tr("Exit Full Screen") : tr("Enter Full Screen"));
 }
 
-bool iconFileViewer::MenuAction(menuItem item) {
+bool iconFileViewer::runMenuItem(menuItem item) {
   const auto at = std::find(kThumbnailSizes.begin(), kThumbnailSizes.end(), mThumbnail);
   switch (item) {
-  case menuItem::FileClose:
+  case menuItem::fileClose:
     close();
     return true;
-  case menuItem::EditCopy:
+  case menuItem::editCopy:
     if (maIcon)
       uiPictures::copyToClipboard(*maIcon, mFileBytes,
                                   maIcon->originalFormat == iconFileTypes::WindowsIconFile().UTI);
     return true;
-  case menuItem::ViewZoomIn:
+  case menuItem::viewZoomIn:
     if (at != kThumbnailSizes.end() && at + 1 != kThumbnailSizes.end())
       mThumbnail = *(at + 1);
     break;
-  case menuItem::ViewZoomOut:
+  case menuItem::viewZoomOut:
     if (at != kThumbnailSizes.end() && at != kThumbnailSizes.begin())
       mThumbnail = *(at - 1);
     break;

@@ -29,8 +29,8 @@ public:
   // The side of the element pictures in the list, in points.
   int thumbnailSize() const { return mThumbnail; }
 
-  void EnableMenuItems(menuEnabler& menus) override;
-  bool MenuAction(menuItem item) override;
+  void enableMenuItems(menuEnabler& menus) override;
+  bool runMenuItem(menuItem item) override;
 
   // How the reader's alert reaches the user (message, details); tests replace it.
   std::function<void(const QString& message, const QString& details)> showAlert;

@@ -4,42 +4,42 @@
 
 // The items of the menu bar that windows handle, named as the menu bar names them.
 enum class menuItem : int {
-  FileNew,
-  FileOpen,
-  FileClose,
+  fileNew,
+  fileOpen,
+  fileClose,
   fileCloseAll,
-  FileSave,
-  FileSaveAs,
-  FileRevert,
-  FileExport,
-  FileBuildAll,
-  FileBuildcurrenticononly,
-  FileApply,
-  FileQuit,
-  EditUndo,
-  EditRedo,
-  EditCut,
-  EditCopy,
-  EditPaste,
-  EditPasteiconstyle,
-  EditClear,
-  EditSelectAll,
-  ViewStyleSheeteditor,
-  EditLayerMasked,
-  viewOverWatch,
+  fileSave,
+  fileSaveAs,
+  fileRevert,
+  fileExport,
+  fileBuildAll,
+  fileBuildCurrentIconOnly,
+  fileApply,
+  fileQuit,
+  editUndo,
+  editRedo,
+  editCut,
+  editCopy,
+  editPaste,
+  editPasteIconStyle,
+  editClear,
+  editSelectAll,
+  viewStyleSheetEditor,
+  editClipToLayerBelow,
+  viewOverview,
   viewPreviewSize1024,
   viewPreviewSize512,
   viewPreviewSize256,
   viewPreviewSize128,
   viewZoomTo100,
-  ViewZoomtofit,
-  ViewZoomIn,
-  ViewZoomOut,
+  viewZoomToFit,
+  viewZoomIn,
+  viewZoomOut,
   viewFullScreen,
-  WindowMinimize,
-  WindowZoom,
-  WindowBringAllToFront,
-  HelpAboutThisApp,
+  windowMinimize,
+  windowZoom,
+  windowBringAllToFront,
+  helpAbout,
 };
 
 // What a window may do to the menu bar while it is in front.
@@ -56,7 +56,7 @@ public:
 class menuHost {
 public:
   virtual ~menuHost() = default;
-  virtual void EnableMenuItems(menuEnabler& menus) = 0;
+  virtual void enableMenuItems(menuEnabler& menus) = 0;
   // False when the window does not handle the item.
-  virtual bool MenuAction(menuItem item) = 0;
+  virtual bool runMenuItem(menuItem item) = 0;
 };

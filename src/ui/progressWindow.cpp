@@ -1,7 +1,7 @@
 #include "ui/progressWindow.h"
 
 #include "base/cvNotificationCenter.h"
-#include "build/razezuduedGenerator.h"
+#include "engine/BuildEngine.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -17,7 +17,7 @@ public:
   explicit endListener(std::function<void(const std::any&)> ended) : mEnded(std::move(ended)) {}
   void notificationReceived(const std::string& name, const std::any&,
                             const std::any& value2) override {
-    if (name == razezuduedGenerator::kThreadEnded && mEnded)
+    if (name == BuildEngine::kThreadEnded && mEnded)
       mEnded(value2);
   }
 
@@ -33,7 +33,7 @@ QString counted(QString text, std::int64_t generated, std::int64_t total) {
 
 } // namespace
 
-progressWindow::progressWindow(std::shared_ptr<razezuduedGenerator> generator, QWidget* parent)
+progressWindow::progressWindow(std::shared_ptr<BuildEngine> generator, QWidget* parent)
     : QDialog(parent), mgenerator(std::move(generator)) {
   setWindowTitle(QApplication::applicationDisplayName());
   setWindowModality(Qt::WindowModal);
@@ -63,11 +63,11 @@ progressWindow::progressWindow(std::shared_ptr<razezuduedGenerator> generator, Q
   connect(mCancel, &QPushButton::clicked, this, &progressWindow::cancelPressed);
 
   mListener = std::make_shared<endListener>([this](const std::any& value) {
-    const auto* engine = std::any_cast<std::shared_ptr<razezuduedGenerator>>(&value);
+    const auto* engine = std::any_cast<std::shared_ptr<BuildEngine>>(&value);
     if (engine && *engine == mgenerator)
       generatorEnded();
   });
-  cvNotificationCenter::shared().listen(mListener, razezuduedGenerator::kThreadEnded);
+  cvNotificationCenter::shared().listen(mListener, BuildEngine::kThreadEnded);
   mtimer.setInterval(33);
   connect(&mtimer, &QTimer::timeout, this, &progressWindow::refresh);
   mtimer.start();

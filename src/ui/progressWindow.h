@@ -9,7 +9,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class cvNotificationListener;
-class razezuduedGenerator;
+class BuildEngine;
 
 // The small window a build shows while it runs, bound to one generator: what is being made,
 // "Generated <n> out of <total>, <remaining> remaining." and a bar, polled every 33 ms, with a
@@ -19,7 +19,7 @@ class razezuduedGenerator;
 class progressWindow : public QDialog {
   Q_OBJECT
 public:
-  progressWindow(std::shared_ptr<razezuduedGenerator> generator, QWidget* parent = nullptr);
+  progressWindow(std::shared_ptr<BuildEngine> generator, QWidget* parent = nullptr);
   ~progressWindow() override;
 
   // Reads the generator's caption and counters into the window (the timer's work).
@@ -52,7 +52,7 @@ private:
   void cancelPressed();
   void generatorEnded();
 
-  std::shared_ptr<razezuduedGenerator> mgenerator;
+  std::shared_ptr<BuildEngine> mgenerator;
   std::shared_ptr<cvNotificationListener> mListener;
   QTimer mtimer;
   QLabel* mLine1;

@@ -62,7 +62,7 @@ void stylesSelector::updateStyleList() {
     addItem(paletteOps::fillMenuIcon(*fill), QString::fromStdString(fill->name()),
             QString::fromStdString(fill->ID()));
   insertSeparator(count());
-  addItem(kCaptionEditcolorsgradients(), QString(kEditRowTag));
+  addItem(kCaptionEditColorsGradients(), QString(kEditRowTag));
   setCurrentIndex(-1);
   if (!remembered.empty())
     setStyleID(remembered);

@@ -29,7 +29,7 @@ public:
   void setStyleID(const std::string& id);
 
   static constexpr const char* kEditRowTag = "*-*-EDITSTYLE-*-*";
-  static QString kCaptionEditcolorsgradients() { return tr("Edit colors & gradients..."); }
+  static QString kCaptionEditColorsGradients() { return tr("Edit colors & gradients..."); }
 
 signals:
   // The user picked a fill.

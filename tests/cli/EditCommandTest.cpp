@@ -2,7 +2,7 @@
 // refuses changes nothing.
 #include "CommandRun.h"
 
-#include "build/IRExportOptions.h"
+#include "engine/IRExportOptions.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"

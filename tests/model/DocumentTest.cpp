@@ -118,7 +118,7 @@ TEST_F(NewDocument, DeletingTheMiddleLayerUndoRedoUndoPutsItBackAtIndexOne) {
   const auto middle = target()->layer(1);
   const std::string before = layerIDs(*target());
 
-  document.deleteConfrimedHandler(middle);
+  document.deleteConfirmedHandler(middle);
   EXPECT_EQ(layerIDs(*target()), "sharedLogo," + label->ID());
   document.undo->performUndo();
   EXPECT_EQ(layerIDs(*target()), before);

@@ -43,10 +43,10 @@ class CheckLevelsTest(unittest.TestCase):
             ("src/base/Up.h", '#include "model/IRDocument.h"\n', '"model/..."'),
             ("src/picture/Way.cpp", '#include "storage/documentPackage.h"\n', '"storage/..."'),
             ("src/gfx/Codec.cpp", '#  include "codec/ImageCodec.h"\n', '"codec/..."'),
-            ("src/storage/Build.cpp", '#include "build/IROutputFiles.h"\n', '"build/..."'),
+            ("src/storage/Build.cpp", '#include "engine/IROutputFiles.h"\n', '"engine/..."'),
             ("src/render/Icons.cpp", '#include "iconfile/iconReader.h"\n', '"iconfile/..."'),
             # The editor is the top: no core folder uses it, and its windows do not use the shell.
-            ("src/build/Window.cpp", '#include "ui/rirazurudede.h"\n', '"ui/..."'),
+            ("src/engine/Window.cpp", '#include "ui/DocumentWindow.h"\n', '"ui/..."'),
             ("src/cli/Shell.cpp", '#include "app/App.h"\n', '"app/..."'),
             ("src/ui/Shell.cpp", '#include "app/Preferences.h"\n', '"app/..."'),
         )

@@ -1,6 +1,6 @@
 // Compiled into every test program that opens documents or pictures: installs the core's
 // services once before the first test, as the program's main does.
-#include "build/coreServices.h"
+#include "engine/coreServices.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include "model/IRDocument.h"
 #include "storage/IRDocumentStorage.h"
 #include "support/CapturingSink.h"
+#include "ui/DocumentWindow.h"
 #include "ui/iconFileViewer.h"
-#include "ui/rirazurudede.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,7 +138,7 @@ private slots:
 
     // The application opens each in the right kind of window, or none.
     App app;
-    auto* document = qobject_cast<rirazurudede*>(app.OpenDocument(package));
+    auto* document = qobject_cast<DocumentWindow*>(app.OpenDocument(package));
     QVERIFY(document);
     QCOMPARE(document->documentName(), QString("Routed"));
     QCOMPARE(app.OpenDocument(package), document); // already open: brought forward

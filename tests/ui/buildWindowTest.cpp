@@ -4,17 +4,17 @@
 #include "uiTestSupport.h"
 
 #include "base/cvNotificationCenter.h"
-#include "build/IRExportOptions.h"
-#include "build/razezuduedGenerator.h"
+#include "engine/BuildEngine.h"
+#include "engine/IRExportOptions.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
+#include "ui/DocumentWindow.h"
 #include "ui/IRExportPanel.h"
 #include "ui/buildDialogs.h"
 #include "ui/exportOptionsPanel.h"
 #include "ui/iconButton.h"
 #include "ui/progressWindow.h"
-#include "ui/rirazurudede.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,8 +82,8 @@ private:
   std::mutex mRevealedMutex;
   std::vector<fs::path> mRevealed;
 
-  std::unique_ptr<rirazurudede> newWindow() {
-    auto window = std::make_unique<rirazurudede>();
+  std::unique_ptr<DocumentWindow> newWindow() {
+    auto window = std::make_unique<DocumentWindow>();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->presentSheet = [this](QWidget*, const sheetRequest& request) {
       mAsked.push_back(request);
@@ -100,14 +100,14 @@ private:
     return window;
   }
 
-  static iconButton* targetButton(rirazurudede& window, IRKeys::targetType type) {
+  static iconButton* targetButton(DocumentWindow& window, IRKeys::targetType type) {
     for (iconButton* button : window.targetList())
       if (auto target = std::dynamic_pointer_cast<IRTargetDescription>(button->tag))
         if (target->type() == type)
           return button;
     return nullptr;
   }
-  static void selectIcon(rirazurudede& window, IRKeys::iconType type) {
+  static void selectIcon(DocumentWindow& window, IRKeys::iconType type) {
     for (iconButton* button : window.iconList())
       if (auto icon = std::dynamic_pointer_cast<IRIconDescription>(button->tag))
         if (icon->type() == type)
@@ -123,8 +123,8 @@ private slots:
   void init() {
     mAsked.clear();
     mRevealed.clear();
-    rirazurudede::closeAlwaysConfirmsChanges = [] { return false; };
-    rirazurudede::canOptimizeForSpeed = [] { return true; };
+    DocumentWindow::closeAlwaysConfirmsChanges = [] { return false; };
+    DocumentWindow::canOptimizeForSpeed = [] { return true; };
   }
 
   // Every panel opens as a popup of its target button, locks the button while open, shows the
@@ -377,7 +377,7 @@ private slots:
       panel.useCompression->setChecked(false);
       return std::optional(std::pair(out / "small.tiff", panel.settings()));
     };
-    QSignalSpy exported(window.get(), &rirazurudede::bitmapExported);
+    QSignalSpy exported(window.get(), &DocumentWindow::bitmapExported);
     window->exportAsBitmapCommand();
     QVERIFY(exported.wait(30'000));
     QCOMPARE(exported.front().front().toBool(), true);

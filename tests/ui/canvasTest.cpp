@@ -13,6 +13,7 @@
 #include "picture/DKPicture.h"
 #include "storage/PropertyList.h"
 #include "support/heavyTarget.h"
+#include "ui/DocumentWindow.h"
 #include "ui/canvasGeometry.h"
 #include "ui/confirmDeletePopover.h"
 #include "ui/editorClipboard.h"
@@ -20,7 +21,6 @@
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
 #include "ui/layerList.h"
-#include "ui/rirazurudede.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -118,8 +118,8 @@ private:
   fs::path mHome;
 
   // A shown window on a new document with a text label on top (row 0, current).
-  std::unique_ptr<rirazurudede> windowWithLabel() {
-    auto window = std::make_unique<rirazurudede>();
+  std::unique_ptr<DocumentWindow> windowWithLabel() {
+    auto window = std::make_unique<DocumentWindow>();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->presentSheet = [](QWidget*, const sheetRequest&) { return sheetAnswer::cancel; };
     window->newFile();
@@ -219,12 +219,9 @@ private slots:
 
   void arrowKeysStepOnePixelOfA1024Icon() {
     const QRectF L(200, 200, 100, 50);
-    bool moved = false;
-    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Left, 512, &moved), L.translated(-0.5, 0));
-    QVERIFY(moved);
-    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Down, 1024, &moved), L.translated(0, 1));
-    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Tab, 512, &moved), L);
-    QVERIFY(!moved);
+    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Left, 512), std::optional(L.translated(-0.5, 0)));
+    QCOMPARE(canvasGeometry::nudge(L, Qt::Key_Down, 1024), std::optional(L.translated(0, 1)));
+    QVERIFY(!canvasGeometry::nudge(L, Qt::Key_Tab, 512));
   }
 
   // Through the window: a drag is one undo step that marks the document changed; a press and
@@ -381,13 +378,13 @@ private slots:
     const auto target = window->document().currentTarget();
     QApplication::clipboard()->clear();
     menuRecorder menus;
-    window->EnableMenuItems(menus);
-    QVERIFY(menus.enabled[menuItem::EditCopy]);
-    QVERIFY(!menus.enabled[menuItem::EditPasteiconstyle]);
-    QVERIFY(window->MenuAction(menuItem::EditCopy));
-    window->EnableMenuItems(menus);
-    QVERIFY(menus.enabled[menuItem::EditPasteiconstyle]);
-    QVERIFY(!menus.enabled[menuItem::EditPaste]); // the current layer is a label
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::editCopy]);
+    QVERIFY(!menus.enabled[menuItem::editPasteIconStyle]);
+    QVERIFY(window->runMenuItem(menuItem::editCopy));
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::editPasteIconStyle]);
+    QVERIFY(!menus.enabled[menuItem::editPaste]); // the current layer is a label
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data && data->hasFormat("image/png") && editorClipboard::hasStyle(data));
     QCOMPARE(QImage::fromData(data->data("image/png"), "PNG").size(), QSize(1024, 1024));
@@ -401,7 +398,7 @@ private slots:
     const std::string chosen = target->lastSelectedStyleID();
     const size_t steps = window->document().undo->undoSteps().size();
 
-    QVERIFY(window->MenuAction(menuItem::EditPasteiconstyle));
+    QVERIFY(window->runMenuItem(menuItem::editPasteIconStyle));
     QCOMPARE(namesFrontFirst(*target), copied);
     QCOMPARE(target->lastSelectedStyleID(), chosen);
     QCOMPARE(window->document().undo->undoSteps().size(), steps + 1);
@@ -442,7 +439,7 @@ private slots:
     auto* data = new QMimeData;
     data->setData(editorClipboard::kStyleMimeType, bytes);
     QApplication::clipboard()->setMimeData(data);
-    QVERIFY(window->MenuAction(menuItem::EditPasteiconstyle));
+    QVERIFY(window->runMenuItem(menuItem::editPasteIconStyle));
     QCOMPARE(namesFrontFirst(*target), before);
     QCOMPARE(window->document().undo->undoSteps().size(), steps);
   }
@@ -519,7 +516,7 @@ private slots:
     blue.fill(Qt::blue);
     QApplication::clipboard()->setImage(blue);
     const size_t images = window->document().imageStore.size();
-    QVERIFY(window->MenuAction(menuItem::EditPaste)); // a label: nothing happens
+    QVERIFY(window->runMenuItem(menuItem::editPaste)); // a label: nothing happens
     QCOMPARE(window->document().imageStore.size(), images);
 
     auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
@@ -529,9 +526,9 @@ private slots:
     window->updateOptionsLayerList();
     window->layersList()->setCurrentRow(0);
     menuRecorder menus;
-    window->EnableMenuItems(menus);
-    QVERIFY(menus.enabled[menuItem::EditPaste]);
-    QVERIFY(window->MenuAction(menuItem::EditPaste));
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::editPaste]);
+    QVERIFY(window->runMenuItem(menuItem::editPaste));
     const auto* stored = window->document().imageStore.find(layer->imageID());
     QVERIFY(stored && *stored && (*stored)->NSImage());
     QCOMPARE(int((*stored)->NSImage()->width()), 24);
@@ -548,14 +545,14 @@ private slots:
     for (const auto& [start, steps] : cases) {
       canvas->setEditorSize(start);
       for (const int expected : steps) {
-        QVERIFY(window->MenuAction(menuItem::ViewZoomOut));
+        QVERIFY(window->runMenuItem(menuItem::viewZoomOut));
         QCOMPARE(canvas->editorSize(), expected);
       }
     }
     canvas->setEditorSize(1024);
-    QVERIFY(window->MenuAction(menuItem::ViewZoomIn));
+    QVERIFY(window->runMenuItem(menuItem::viewZoomIn));
     QCOMPARE(canvas->editorSize(), 1024);
-    QVERIFY(window->MenuAction(menuItem::viewZoomTo100));
+    QVERIFY(window->runMenuItem(menuItem::viewZoomTo100));
     QCOMPARE(canvas->editorSize(), 512);
   }
 

@@ -12,9 +12,9 @@
 #include "storage/IRDocumentStorage.h"
 #include "storage/documentPackage.h"
 #include "ui/DocumentOps.h"
+#include "ui/DocumentWindow.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
-#include "ui/rirazurudede.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -73,8 +73,8 @@ private:
   sheetAnswer mAnswer = sheetAnswer::cancel;
 
   // A window on a new document whose sheets are answered with `mAnswer` and recorded.
-  rirazurudede* newWindow() {
-    auto* window = new rirazurudede;
+  DocumentWindow* newWindow() {
+    auto* window = new DocumentWindow;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->presentSheet = [this](QWidget*, const sheetRequest& request) {
       mAsked.push_back(request);
@@ -86,7 +86,7 @@ private:
   }
 
   // A saved copy of a new document, opened in a window.
-  rirazurudede* windowWithFile(const fs::path& package) {
+  DocumentWindow* windowWithFile(const fs::path& package) {
     {
       IRDocument document;
       document.newFile();
@@ -106,13 +106,13 @@ private slots:
   void init() {
     mAsked.clear();
     mAnswer = sheetAnswer::cancel;
-    rirazurudede::closeAlwaysConfirmsChanges = [] { return true; };
-    rirazurudede::canOptimizeForSpeed = [] { return true; };
+    DocumentWindow::closeAlwaysConfirmsChanges = [] { return true; };
+    DocumentWindow::canOptimizeForSpeed = [] { return true; };
   }
 
   // An icon click keeps the platform: the new icon's target of the same type becomes current.
   void iconClickKeepsThePlatform() {
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     QVERIFY(window->targetList().size() >= 2);
     window->targetList()[1]->push(); // Windows
     QCOMPARE(targetType(window->currentTarget()), std::int64_t(IRKeys::targetType::windows));
@@ -136,7 +136,7 @@ private slots:
 
   // A style click keeps the user's look of the style being left; "Reset style" forgets it.
   void styleClickKeepsTheUsersLookAndResetForgetsIt() {
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     QVERIFY(window->styleList().size() >= 3);
     iconButton* second = window->styleList()[1];
     iconButton* third = window->styleList()[2];
@@ -161,11 +161,11 @@ private slots:
 
   // Renaming in place is an undo step; the Edit menu names it.
   void renamingIsAnUndoStepWithItsCaption() {
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     menuRecorder menus;
-    window->EnableMenuItems(menus);
-    QVERIFY(!menus.enabled[menuItem::EditUndo]);
-    QCOMPARE(menus.captions[menuItem::EditUndo], QString("Undo"));
+    window->enableMenuItems(menus);
+    QVERIFY(!menus.enabled[menuItem::editUndo]);
+    QCOMPARE(menus.captions[menuItem::editUndo], QString("Undo"));
 
     iconButton* icon = window->iconList()[0];
     const std::string before = icon->tag->name();
@@ -173,15 +173,15 @@ private slots:
     QCOMPARE(QString::fromStdString(icon->tag->name()), QString("Renamed app"));
     QCOMPARE(icon->caption(), QString("Renamed app"));
     QVERIFY(window->isWindowModified());
-    window->EnableMenuItems(menus);
-    QVERIFY(menus.enabled[menuItem::EditUndo]);
-    QCOMPARE(menus.captions[menuItem::EditUndo], QString("Undo Change Icon name"));
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::editUndo]);
+    QCOMPARE(menus.captions[menuItem::editUndo], QString("Undo Change Icon name"));
 
-    QVERIFY(window->MenuAction(menuItem::EditUndo));
+    QVERIFY(window->runMenuItem(menuItem::editUndo));
     QCOMPARE(window->document().icons()[0]->name(), before);
     QCOMPARE(window->iconList()[0]->caption(), QString::fromStdString(before));
     QCOMPARE(window->redoCaption(), QString("Redo Change Icon name"));
-    QVERIFY(window->MenuAction(menuItem::EditRedo));
+    QVERIFY(window->runMenuItem(menuItem::editRedo));
     QCOMPARE(window->document().icons()[0]->name(), std::string("Renamed app"));
 
     renameButton(window->targetList()[0], "Desktop");
@@ -218,12 +218,12 @@ private slots:
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFETCH(QString, message);
-    rirazurudede::closeAlwaysConfirmsChanges = [confirm] { return confirm; };
+    DocumentWindow::closeAlwaysConfirmsChanges = [confirm] { return confirm; };
     mAnswer = sheetAnswer(std::max(answer, 0));
     const fs::path folder = freshFolder("closing");
     const fs::path package = folder / "Kept.sigilcraft";
     const fs::path chosen = folder / "Chosen.sigilcraft";
-    std::unique_ptr<rirazurudede> window(withFile ? windowWithFile(package) : newWindow());
+    std::unique_ptr<DocumentWindow> window(withFile ? windowWithFile(package) : newWindow());
     QVERIFY(window);
     window->askSaveLocation = [&](const QString&) { return std::optional(chosen); };
     window->show();
@@ -265,7 +265,7 @@ private slots:
   // A save that fails keeps the window open with its changes.
   void aFailedSaveKeepsTheWindowOpenAndSaysWhy() {
     mAnswer = sheetAnswer::action;
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     window->askSaveLocation = [](const QString&) { return std::nullopt; }; // Cancel in the panel
     window->show();
     renameButton(window->iconList()[0], "Unsaved");
@@ -328,7 +328,7 @@ private slots:
     else if (damage == "newer")
       QVERIFY(documentPackage::writeDictionary(
           *Dictionary::make({{"creatorApplicationBuild", 1e9}}), package / "Info.plist", "test"));
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     const auto icons = window->document().icons();
     mAnswer = sheetAnswer::cancel;
     QVERIFY(!window->openFile(package));
@@ -343,7 +343,7 @@ private slots:
 
   // Removal asks, refuses the last one, and undo brings the record back into the list.
   void removingIconsAsksRefusesTheLastAndUndoes() {
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     const size_t count = window->iconList().size();
     mAnswer = sheetAnswer::cancel;
     window->iconListItemRemove(1, true);
@@ -355,7 +355,7 @@ private slots:
     window->iconListItemRemove(1, true);
     QCOMPARE(window->iconList().size(), count - 1);
     QCOMPARE(window->document().icons().size(), count - 1);
-    QVERIFY(window->MenuAction(menuItem::EditUndo));
+    QVERIFY(window->runMenuItem(menuItem::editUndo));
     QCOMPARE(window->iconList().size(), count);
     QCOMPARE(window->iconList()[1]->tag->ID(), second);
 
@@ -376,14 +376,14 @@ private slots:
     QVERIFY(window->targetList()[0]->tag != target);
     QVERIFY(window->targetList()[0]->selected());
     QCOMPARE(window->targetList()[0]->tag, window->currentTarget());
-    window->MenuAction(menuItem::EditUndo);
+    window->runMenuItem(menuItem::editUndo);
     QCOMPARE(window->targetList()[0]->tag->ID(), target->ID());
   }
 
   // A burst of changes refreshes the style button and previews once, 33 ms after the last.
   void aBurstOfChangesGivesOneCoalescedUpdate() {
-    std::unique_ptr<rirazurudede> window(newWindow());
-    QSignalSpy shots(window.get(), &rirazurudede::coalescedUpdateFired);
+    std::unique_ptr<DocumentWindow> window(newWindow());
+    QSignalSpy shots(window.get(), &DocumentWindow::coalescedUpdateFired);
     for (int i = 0; i < 10; ++i) {
       window->updateVisiblePreviews();
       QTest::qWait(5);
@@ -392,7 +392,7 @@ private slots:
     QVERIFY(shots.wait(200));
     QTest::qWait(100);
     QCOMPARE(shots.count(), 1);
-    QCOMPARE(window->coaelscedUpdate.interval(), 33);
+    QCOMPARE(window->coalescedUpdateTimer.interval(), 33);
   }
 
   // Every change of the document marks it changed and shows the marker in the title.
@@ -408,7 +408,7 @@ private slots:
   void everyChangeMarksTheDocumentChanged() {
     QFETCH(int, change);
     const fs::path folder = freshFolder("marks");
-    std::unique_ptr<rirazurudede> window(windowWithFile(folder / "Marks.sigilcraft"));
+    std::unique_ptr<DocumentWindow> window(windowWithFile(folder / "Marks.sigilcraft"));
     QVERIFY(window);
     QVERIFY(!window->document().isChanged());
     QVERIFY(!window->isWindowModified());
@@ -445,7 +445,7 @@ private slots:
       break;
     case 8:
       layers->setCurrentRow(0);
-      QVERIFY(window->MenuAction(menuItem::EditLayerMasked));
+      QVERIFY(window->runMenuItem(menuItem::editClipToLayerBelow));
       QVERIFY(window->currentLayer()->clippedToPrevious());
       break;
     }
@@ -457,7 +457,7 @@ private slots:
   // builds, and is saved with the document.
   void theBuildBoxChoosesTheTargetsAndIsSaved() {
     const fs::path folder = freshFolder("build-box");
-    std::unique_ptr<rirazurudede> window(windowWithFile(folder / "Box.sigilcraft"));
+    std::unique_ptr<DocumentWindow> window(windowWithFile(folder / "Box.sigilcraft"));
     QVERIFY(window);
     for (iconButton* button : window->targetList())
       QVERIFY(button->isChecked());
@@ -480,8 +480,8 @@ private slots:
     QCOMPARE(listener->targets[0], window->document().currentIcon()->target(0));
     QCOMPARE(listener->targets[1], window->document().currentIcon()->target(2));
 
-    QVERIFY(window->MenuAction(menuItem::FileSave));
-    std::unique_ptr<rirazurudede> reopened(newWindow());
+    QVERIFY(window->runMenuItem(menuItem::fileSave));
+    std::unique_ptr<DocumentWindow> reopened(newWindow());
     QVERIFY(reopened->openFile(folder / "Box.sigilcraft"));
     QVERIFY(reopened->targetList()[0]->isChecked());
     QVERIFY(!reopened->targetList()[1]->isChecked());
@@ -490,40 +490,40 @@ private slots:
   // Menu enabling by the window's rules, and the zoom steps.
   void menusFollowTheWindowsRules() {
     const fs::path folder = freshFolder("menus");
-    std::unique_ptr<rirazurudede> window(windowWithFile(folder / "Menus.sigilcraft"));
+    std::unique_ptr<DocumentWindow> window(windowWithFile(folder / "Menus.sigilcraft"));
     QVERIFY(window);
     menuRecorder menus;
-    window->EnableMenuItems(menus);
-    QVERIFY(menus.enabled[menuItem::FileSave]);
-    QVERIFY(!menus.enabled[menuItem::FileRevert]);      // nothing to revert
-    QVERIFY(!menus.enabled[menuItem::EditLayerMasked]); // the only layer is the last row
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::fileSave]);
+    QVERIFY(!menus.enabled[menuItem::fileRevert]);           // nothing to revert
+    QVERIFY(!menus.enabled[menuItem::editClipToLayerBelow]); // the only layer is the last row
     QVERIFY(menus.checked[menuItem::viewZoomTo100]);
 
     renameButton(window->iconList()[0], "Changed");
-    window->EnableMenuItems(menus);
-    QVERIFY(menus.enabled[menuItem::FileRevert]);
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::fileRevert]);
     mAnswer = sheetAnswer::action;
-    QVERIFY(window->MenuAction(menuItem::FileRevert));
+    QVERIFY(window->runMenuItem(menuItem::fileRevert));
     QVERIFY(!window->document().isChanged());
     QVERIFY(window->document().icons()[0]->name() != "Changed");
     QVERIFY(!window->document().undo->undoAvailable());
 
     window->editorCanvas()->setEditorSize(700);
-    QVERIFY(window->MenuAction(menuItem::ViewZoomIn));
+    QVERIFY(window->runMenuItem(menuItem::viewZoomIn));
     QCOMPARE(window->editorCanvas()->editorSize(), 768);
-    QVERIFY(window->MenuAction(menuItem::ViewZoomIn));
+    QVERIFY(window->runMenuItem(menuItem::viewZoomIn));
     QCOMPARE(window->editorCanvas()->editorSize(), 1024);
-    window->EnableMenuItems(menus);
-    QVERIFY(!menus.enabled[menuItem::ViewZoomIn]);
+    window->enableMenuItems(menus);
+    QVERIFY(!menus.enabled[menuItem::viewZoomIn]);
     QVERIFY(menus.checked[menuItem::viewPreviewSize1024]);
-    QVERIFY(window->MenuAction(menuItem::viewPreviewSize128));
-    window->EnableMenuItems(menus);
-    QVERIFY(!menus.enabled[menuItem::ViewZoomOut]);
+    QVERIFY(window->runMenuItem(menuItem::viewPreviewSize128));
+    window->enableMenuItems(menus);
+    QVERIFY(!menus.enabled[menuItem::viewZoomOut]);
   }
 
   // The canvas shows the current target through the core renderer, at the pixel ratio.
   void theCanvasShowsTheCurrentTarget() {
-    std::unique_ptr<rirazurudede> window(newWindow());
+    std::unique_ptr<DocumentWindow> window(newWindow());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->editorCanvas()->repaint();
@@ -542,8 +542,8 @@ private slots:
   // draws the fast way (no shadow), and letting go draws in full again.
   void aDragDrawsFastOnlyWhenAllowed() {
     for (const bool allowed : {true, false}) {
-      rirazurudede::canOptimizeForSpeed = [allowed] { return allowed; };
-      std::unique_ptr<rirazurudede> window(newWindow());
+      DocumentWindow::canOptimizeForSpeed = [allowed] { return allowed; };
+      std::unique_ptr<DocumentWindow> window(newWindow());
       const auto target = window->document().currentTarget();
       QVERIFY(target && target->layerCount() > 0);
       target->layer(0)->setShadow(IRKeys::layerShadowType::macShape); // the base shape

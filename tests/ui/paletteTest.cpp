@@ -13,10 +13,10 @@
 #include "model/IRTextLayer.h"
 #include "model/IRUserImageLayer.h"
 #include "ui/DocumentOps.h"
+#include "ui/DocumentWindow.h"
+#include "ui/PropertiesPalette.h"
 #include "ui/bookmarkWell.h"
 #include "ui/colorWell.h"
-#include "ui/propertiesPallette.h"
-#include "ui/rirazurudede.h"
 #include "ui/rotationField.h"
 #include "ui/sliderField.h"
 #include "ui/styleEditor.h"
@@ -108,8 +108,8 @@ private:
   fs::path mHome;
   std::vector<sheetRequest> mAsked;
 
-  std::unique_ptr<rirazurudede> newWindow() {
-    auto window = std::make_unique<rirazurudede>();
+  std::unique_ptr<DocumentWindow> newWindow() {
+    auto window = std::make_unique<DocumentWindow>();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->presentSheet = [this](QWidget*, const sheetRequest& request) {
       mAsked.push_back(request);
@@ -121,14 +121,14 @@ private:
   }
 
   // Adds a layer of that kind on top of the current target and selects it.
-  std::shared_ptr<IRTargetLayer> addLayer(rirazurudede& window, Choice choice) {
+  std::shared_ptr<IRTargetLayer> addLayer(DocumentWindow& window, Choice choice) {
     const auto layer = window.document().addLayer(choice);
     window.updateOptionsLayerList();
     window.layersList()->setCurrentRow(0);
     return layer;
   }
 
-  std::shared_ptr<IRTargetLayer> appendLayer(rirazurudede& window, const DictionaryPtr& dict) {
+  std::shared_ptr<IRTargetLayer> appendLayer(DocumentWindow& window, const DictionaryPtr& dict) {
     const auto target = window.document().currentTarget();
     const auto layer = IRKeys::correctLayerOfType(dict, target);
     target->appendLayer(layer);
@@ -137,7 +137,7 @@ private:
     return layer;
   }
 
-  static size_t steps(rirazurudede& window) { return window.document().undo->undoSteps().size(); }
+  static size_t steps(DocumentWindow& window) { return window.document().undo->undoSteps().size(); }
 
   fs::path writePng(const fs::path& file, QColor color) {
     QImage image(16, 16, QImage::Format_ARGB32);
@@ -225,7 +225,7 @@ private slots:
   // --- The common row and the pages
 
   void blendMenuHasItsRowsInOrderAndGroups() {
-    propertiesPallette palette;
+    PropertiesPalette palette;
     QStringList rows;
     for (int i = 0; i < palette.layerBlendMode->count(); ++i)
       rows << (palette.layerBlendMode->itemText(i).isEmpty()
@@ -243,7 +243,7 @@ private slots:
   void undoAndRedoReloadThePalette() {
     const auto window = newWindow();
     addLayer(*window, Choice::circle);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     palette.layerOpacity->Slider1->setValue(40);
     window->document().undo->performUndo();
     QCOMPARE(palette.layerOpacity->value(), 100);
@@ -255,7 +255,7 @@ private slots:
   void aFileDroppedOnTheWellIsTheLayersImage() {
     const auto window = newWindow();
     const auto layer = addLayer(*window, Choice::newImage);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     const fs::path file = writePng(mHome / "dropped" / "blue.png", Qt::blue);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
@@ -293,10 +293,10 @@ private slots:
   }
 
   void noLayerDisablesThePalette() {
-    propertiesPallette palette;
+    PropertiesPalette palette;
     palette.setCurrentLayer(nullptr);
     QVERIFY(!palette.isEnabled());
-    QCOMPARE(palette.currentPage(), int(propertiesPallette::kPageNone));
+    QCOMPARE(palette.currentPage(), int(PropertiesPalette::kPageNone));
     QCOMPARE(palette.layerOpacity->value(), 100);
     QCOMPARE(palette.layerBlendMode->currentIndex(), 0);
   }
@@ -306,90 +306,89 @@ private slots:
   void eachControlWritesItsKeyAsOneStep() {
     struct Case {
       const char* name;
-      std::function<std::shared_ptr<IRTargetLayer>(paletteTest&, rirazurudede&)> make;
-      std::function<void(propertiesPallette&)> edit;
+      std::function<std::shared_ptr<IRTargetLayer>(paletteTest&, DocumentWindow&)> make;
+      std::function<void(PropertiesPalette&)> edit;
       const char* key;
       Value expected;
       const char* caption;
     };
     const auto layerOf = [](Choice choice) {
-      return [choice](paletteTest& t, rirazurudede& w) { return t.addLayer(w, choice); };
+      return [choice](paletteTest& t, DocumentWindow& w) { return t.addLayer(w, choice); };
     };
-    const auto fixedWithMask = [](paletteTest& t, rirazurudede& w) {
+    const auto fixedWithMask = [](paletteTest& t, DocumentWindow& w) {
       return t.appendLayer(
           w, IRKeys::newFixedImageLayer("Folder", "fldr", {{"mask", "macOSFolderMask"}}));
     };
-    const auto patch = [](paletteTest& t, rirazurudede& w) {
+    const auto patch = [](paletteTest& t, DocumentWindow& w) {
       return t.appendLayer(w, IRKeys::newAppPatch("MACO"));
     };
     const std::vector<Case> cases = {
         {"opacity", layerOf(Choice::circle),
-         [](propertiesPallette& p) { p.layerOpacity->Slider1->setValue(50); }, "opacity", 0.5,
+         [](PropertiesPalette& p) { p.layerOpacity->Slider1->setValue(50); }, "opacity", 0.5,
          "Change layer opacity"},
         {"blend", layerOf(Choice::circle),
-         [](propertiesPallette& p) { pickData(p.layerBlendMode, 1); }, "blending", std::int64_t(1),
+         [](PropertiesPalette& p) { pickData(p.layerBlendMode, 1); }, "blending", std::int64_t(1),
          "Change layer blending"},
         {"border width", layerOf(Choice::roundedSquare),
-         [](propertiesPallette& p) { p.borderThickness->Slider1->setValue(10); }, "borderWidth",
-         0.1, "Change layer borderWidth"},
+         [](PropertiesPalette& p) { p.borderThickness->Slider1->setValue(10); }, "borderWidth", 0.1,
+         "Change layer borderWidth"},
         {"inset", layerOf(Choice::roundedRectangle),
-         [](propertiesPallette& p) { p.macSquareInset->click(); }, "hasmacSquareInset", true,
+         [](PropertiesPalette& p) { p.macSquareInset->click(); }, "hasmacSquareInset", true,
          "Change layer hasmacSquareInset"},
         {"shape fill", layerOf(Choice::circle),
-         [](propertiesPallette& p) { pickOther(p.backgroundSelector); }, "backgroundFillID",
-         Value(), "Change layer backgroundFillID"},
+         [](PropertiesPalette& p) { pickOther(p.backgroundSelector); }, "backgroundFillID", Value(),
+         "Change layer backgroundFillID"},
         {"border fill", layerOf(Choice::circle),
-         [](propertiesPallette& p) { pickOther(p.borderSelector); }, "borderFillID", Value(),
+         [](PropertiesPalette& p) { pickOther(p.borderSelector); }, "borderFillID", Value(),
          "Change layer borderFillID"},
         {"inset fill", layerOf(Choice::roundedSquare),
-         [](propertiesPallette& p) { pickOther(p.shapeInsetFill); }, "macSquareInsertFill", Value(),
+         [](PropertiesPalette& p) { pickOther(p.shapeInsetFill); }, "macSquareInsertFill", Value(),
          "Change layer macSquareInsertFill"},
         {"image fill", layerOf(Choice::newImage),
-         [](propertiesPallette& p) { pickOther(p.imageFill); }, "fill", Value(),
+         [](PropertiesPalette& p) { pickOther(p.imageFill); }, "fill", Value(),
          "Change layer fill"},
         {"label colour", layerOf(Choice::textLabel),
-         [](propertiesPallette& p) { pickOther(p.labelColor); }, "fill", Value(),
+         [](PropertiesPalette& p) { pickOther(p.labelColor); }, "fill", Value(),
          "Change layer fill"},
         {"image scale", layerOf(Choice::newImage),
-         [](propertiesPallette& p) { p.imageScale->Slider1->setValue(150); }, "scale", 1.5,
+         [](PropertiesPalette& p) { p.imageScale->Slider1->setValue(150); }, "scale", 1.5,
          "Change layer size"},
         {"colorize", layerOf(Choice::newImage),
-         [](propertiesPallette& p) { p.imageColorize->click(); }, "colorize", true,
+         [](PropertiesPalette& p) { p.imageColorize->click(); }, "colorize", true,
          "Change layer colorize"},
         {"image rotation", layerOf(Choice::newImage),
-         [](propertiesPallette& p) { p.imageRotation->TextField1->setText("90"); }, "rotation",
+         [](PropertiesPalette& p) { p.imageRotation->TextField1->setText("90"); }, "rotation",
          270.0, "Change layer rotation"},
         {"caption", layerOf(Choice::textLabel),
-         [](propertiesPallette& p) {
+         [](PropertiesPalette& p) {
            p.labelCaption->selectAll();
            QTest::keyClicks(p.labelCaption, "Hi");
          },
          "caption", std::string("Hi"), "Change layer caption"},
         {"text size", layerOf(Choice::textLabel),
-         [](propertiesPallette& p) { p.labelSize->Slider1->setValue(30); }, "scale", 0.3,
+         [](PropertiesPalette& p) { p.labelSize->Slider1->setValue(30); }, "scale", 0.3,
          "Change layer size"},
         {"all caps", layerOf(Choice::textLabel),
-         [](propertiesPallette& p) { p.labelAllCaps->click(); }, "allCaps", true,
+         [](PropertiesPalette& p) { p.labelAllCaps->click(); }, "allCaps", true,
          "Change layer allCaps"},
         {"readability", layerOf(Choice::textLabel),
-         [](propertiesPallette& p) { p.increaseLegibility->click(); }, "labelIncreaseReadability",
+         [](PropertiesPalette& p) { p.increaseLegibility->click(); }, "labelIncreaseReadability",
          true, "Change layer labelIncreaseReadability"},
         {"label rotation", layerOf(Choice::textLabel),
-         [](propertiesPallette& p) { p.labelRotation->TextField1->setText("360"); }, "rotation",
-         0.0, "Change layer rotation"},
-        {"mask", fixedWithMask, [](propertiesPallette& p) { p.fixedImageUseMask->click(); },
+         [](PropertiesPalette& p) { p.labelRotation->TextField1->setText("360"); }, "rotation", 0.0,
+         "Change layer rotation"},
+        {"mask", fixedWithMask, [](PropertiesPalette& p) { p.fixedImageUseMask->click(); },
          "useMask", true, "Change layer useMask"},
-        {"patch scale", patch,
-         [](propertiesPallette& p) { p.appPatchScale->Slider1->setValue(80); }, "scale", 0.8,
-         "Change layer size"},
-        {"patch target", patch, [](propertiesPallette& p) { p.appPatcher->button(2)->click(); },
+        {"patch scale", patch, [](PropertiesPalette& p) { p.appPatchScale->Slider1->setValue(80); },
+         "scale", 0.8, "Change layer size"},
+        {"patch target", patch, [](PropertiesPalette& p) { p.appPatcher->button(2)->click(); },
          "appID", std::string("iOS"), "Change layer appID"},
     };
     for (const Case& c : cases) {
       const auto window = newWindow();
       const auto layer = c.make(*this, *window);
       QVERIFY2(layer, c.name);
-      propertiesPallette& palette = *window->layerProperties();
+      PropertiesPalette& palette = *window->layerProperties();
       QVERIFY2(palette.currentLayer() == layer, c.name);
       const Value before = layer->value(c.key);
       const size_t stepsBefore = steps(*window);
@@ -437,8 +436,8 @@ private slots:
     for (const Case& c : {Case{Choice::circle, false}, Case{Choice::roundedRectangle, true},
                           Case{Choice::windowsTile, false}, Case{Choice::roundedSquare, true}}) {
       addLayer(*window, c.shape);
-      propertiesPallette& palette = *window->layerProperties();
-      QCOMPARE(palette.currentPage(), int(propertiesPallette::kPageShape));
+      PropertiesPalette& palette = *window->layerProperties();
+      QCOMPARE(palette.currentPage(), int(PropertiesPalette::kPageShape));
       QCOMPARE(palette.macSquareInset->isVisibleTo(&palette), c.inset);
       QCOMPARE(palette.shapeInsetFill->isVisibleTo(&palette), c.inset);
       QCOMPARE(palette.shapeInsetLabel->isVisibleTo(&palette), c.inset);
@@ -449,7 +448,7 @@ private slots:
     const auto window = newWindow();
     const auto layer = addLayer(*window, Choice::newImage);
     layer->setValue("colorize", true);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     palette.updateProperties();
     QVERIFY(palette.imageFill->isEnabled());
     palette.imageColorize->click();
@@ -462,7 +461,7 @@ private slots:
     const auto layer = addLayer(*window, Choice::sharedLabel);
     window->document().setChanged(false);
     const size_t before = steps(*window);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     QCOMPARE(palette.labelCaption->text(), QString("Untitled"));
     palette.labelCaption->selectAll();
     QTest::keyClicks(palette.labelCaption, "Sigil");
@@ -484,8 +483,8 @@ private slots:
       document.selectIcon(application);
       document.selectTarget(target);
       appendLayer(*window, IRKeys::newAppPatch("Wind"));
-      propertiesPallette& palette = *window->layerProperties();
-      QCOMPARE(palette.currentPage(), int(propertiesPallette::kPagePatch));
+      PropertiesPalette& palette = *window->layerProperties();
+      QCOMPARE(palette.currentPage(), int(PropertiesPalette::kPagePatch));
       QVERIFY(palette.appPatcher->button(1)->isChecked());
       const auto type = target->type();
       for (int id = 0; id < 3; ++id) {
@@ -502,7 +501,7 @@ private slots:
   void fontMenusOfferTheRenderersFaces() {
     const auto window = newWindow();
     const auto layer = addLayer(*window, Choice::textLabel);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     QComboBox* family = palette.labelFontFamily;
     QComboBox* style = palette.labelTextFont;
     QCOMPARE(family->itemText(0), QString("System Font"));
@@ -618,7 +617,7 @@ private slots:
     const std::string before = describeTable(table);
     const size_t stepsBefore = steps(*window);
     styleSheetEditor* opened = nullptr;
-    connect(window.get(), &rirazurudede::styleSheetEditorOpened, this,
+    connect(window.get(), &DocumentWindow::styleSheetEditorOpened, this,
             [&](styleSheetEditor* editor) { opened = editor; });
     window->editStyleSheet();
     QVERIFY(opened);
@@ -644,7 +643,7 @@ private slots:
     window->document().setChanged(false);
     const size_t stepsBefore = steps(*window);
     styleSheetEditor* opened = nullptr;
-    connect(window.get(), &rirazurudede::styleSheetEditorOpened, this,
+    connect(window.get(), &DocumentWindow::styleSheetEditorOpened, this,
             [&](styleSheetEditor* editor) { opened = editor; });
     window->editStyleSheet();
     QVERIFY(opened);
@@ -679,7 +678,7 @@ private slots:
   void imageWellChoosesReloadsAndRemoves() {
     const auto window = newWindow();
     const auto layer = addLayer(*window, Choice::newImage);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     const fs::path folder = mHome / "pictures";
     const fs::path red = writePng(folder / "red.png", Qt::red);
 
@@ -743,7 +742,7 @@ private slots:
 
     // Remove: the confirmation's answer takes the picture out, as one undo step.
     const size_t beforeRemove = steps(*window);
-    palette.deleteConfrimedHandler(layer);
+    palette.deleteConfirmedHandler(layer);
     QVERIFY(record->bundleFileName().empty());
     QVERIFY(palette.imageFile->fileName().isEmpty());
     QCOMPARE(steps(*window), beforeRemove + 1);
@@ -762,7 +761,7 @@ private slots:
     for (const auto& other : window->document().currentTarget()->allLayers())
       if (other != layer)
         other->dictionaryValue()->set("hidden", true);
-    propertiesPallette& palette = *window->layerProperties();
+    PropertiesPalette& palette = *window->layerProperties();
     const auto centre = [&](IRKeys::renderingMode mode) {
       const QImage picture =
           DocumentOps::renderTarget(window->document(), nullptr, mode, {64, 64}, 1.0, 72);

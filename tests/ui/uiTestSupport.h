@@ -1,6 +1,6 @@
 #pragma once
 
-#include "build/coreServices.h"
+#include "engine/coreServices.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,20 @@
+#include "engine/coreServices.h"
+
+#include "gfx/PictureMemory.h"
+#include "iconfile/iconPictureOpener.h"
+#include "picture/DensityKit4.h"
+#include "render/pictureLookups.h"
+#include "storage/imageStorage.h"
+
+#include <mutex>
+
+void installCoreServices(CoreServices services) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gfx::reusePictureMemory();
+    registerPictureLookups();
+    registerIconFileOpeners();
+    imageStorage::installPictureFileOpener();
+  });
+  DensityKit4::setUserMessageHandler(std::move(services.showUserMessage));
+}
