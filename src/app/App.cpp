@@ -6,6 +6,7 @@
 #include "base/cvNotificationCenter.h"
 #include "engine/BuildEngine.h"
 #include "model/IRKeys.h"
+#include "ui/DocumentController.h"
 #include "ui/DocumentOps.h"
 #include "ui/DocumentWindow.h"
 #include "ui/iconFileViewer.h"
@@ -74,18 +75,13 @@ App::App() {
         qApp, [] { QTimer::singleShot(1, [] { cvNotificationCenter::shared().timerFired(); }); },
         Qt::QueuedConnection);
   });
-  DocumentWindow::defaultBackgroundName = &App::defaultBackgroundName;
-  DocumentWindow::setDefaultBackgroundName = &App::setDefaultBackgroundName;
-  DocumentWindow::canOptimizeForSpeed = &App::canOptimizeForSpeed;
-  DocumentWindow::setCanOptimizeForSpeed = &App::setCanOptimizeForSpeed;
-  DocumentWindow::closeAlwaysConfirmsChanges = &App::closeAlwaysConfirmsChanges;
   iconFileViewer::defaultBackgroundName = &App::defaultBackgroundName;
   connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
     // Leaving the application saves untitled work into the support folder.
     if (state == Qt::ApplicationInactive)
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<DocumentWindow*>(top))
-          window->autoSaveNow();
+          window->controller().autoSaveIfUntitled();
   });
 }
 
@@ -99,42 +95,47 @@ bool App::start(const QStringList& files) {
   startTime = QDateTime::currentDateTime();
   Preferences::checkForHardReset(QGuiApplication::queryKeyboardModifiers(), askReset);
   IRKeys::buildBaseicons();
-  didRestore = false; // restoring the last run's windows comes with the window restoration
   mListener = std::make_shared<appListener>();
   cvNotificationCenter::shared().listen(mListener, BuildEngine::kHandleMessageBox);
 
   if (files.isEmpty()) {
-    NewDocument();
+    newDocument();
     return true;
   }
   bool opened = false;
   for (const QString& file : files)
-    opened = OpenDocument(file.toStdString()) != nullptr || opened;
+    opened = openDocument(file.toStdString()) != nullptr || opened;
   return opened;
 }
 
 void App::openHandedOver(const QStringList& files) {
   if (files.isEmpty()) {
-    NewDocument();
+    newDocument();
     return;
   }
   for (const QString& file : files)
-    OpenDocument(file.toStdString());
+    openDocument(file.toStdString());
 }
 
-DocumentWindow* App::NewDocument() {
-  if (didRestore) {
-    didRestore = false;
-    return nullptr;
-  }
-  auto* window = new DocumentWindow;
+editorSettings App::documentWindowSettings() {
+  editorSettings settings;
+  settings.defaultBackgroundName = &App::defaultBackgroundName;
+  settings.setDefaultBackgroundName = &App::setDefaultBackgroundName;
+  settings.canOptimizeForSpeed = &App::canOptimizeForSpeed;
+  settings.setCanOptimizeForSpeed = &App::setCanOptimizeForSpeed;
+  settings.closeAlwaysConfirmsChanges = &App::closeAlwaysConfirmsChanges;
+  return settings;
+}
+
+DocumentWindow* App::newDocument() {
+  auto* window = new DocumentWindow(documentWindowSettings());
   window->newFile();
   attachMenus(window, window);
   showOnNextCycle(window);
   return window;
 }
 
-QMainWindow* App::OpenDocument(const std::filesystem::path& file) {
+QMainWindow* App::openDocument(const std::filesystem::path& file) {
   const documentRoute route = routeForFile(file);
   switch (route) {
   case documentRoute::designDocument: {
@@ -150,7 +151,7 @@ QMainWindow* App::OpenDocument(const std::filesystem::path& file) {
           return open;
         }
       }
-    return openInWindow(new DocumentWindow,
+    return openInWindow(new DocumentWindow(documentWindowSettings()),
                         [&](DocumentWindow& window) { return window.openFile(file); });
   }
   case documentRoute::icnsFile:
@@ -183,7 +184,7 @@ void App::fileOpen() {
   if (!askOpenFile)
     return;
   if (const auto file = askOpenFile(QApplication::activeWindow()))
-    OpenDocument(*file);
+    openDocument(*file);
 }
 
 void App::showOnNextCycle(QMainWindow* window) {
@@ -202,23 +203,6 @@ void App::attachMenus(QMainWindow* window, menuHost* host) {
   if (auto* document = qobject_cast<DocumentWindow*>(window)) {
     connect(document, &DocumentWindow::menusNeedUpdate, bar,
             qOverload<>(&MainMenuBar::enableMenuItems));
-    document->askSaveLocation =
-        [document](const QString& suggested) -> std::optional<std::filesystem::path> {
-      const QString chosen = QFileDialog::getSaveFileName(
-          document, tr("Save"), suggested, tr("Sigilcraft document (*.sigilcraft)"), nullptr,
-          QFileDialog::DontUseNativeDialog);
-      if (chosen.isEmpty())
-        return std::nullopt;
-      return DocumentOps::withDocumentExtension(chosen.toStdString());
-    };
-    document->askBuildFolder = [document]() -> std::optional<std::filesystem::path> {
-      const QString folder = QFileDialog::getExistingDirectory(
-          document, DocumentWindow::kCaptionSelectExportFolder(), QString(),
-          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-      if (folder.isEmpty())
-        return std::nullopt;
-      return std::filesystem::path(folder.toStdString());
-    };
   } else if (auto* viewer = qobject_cast<iconFileViewer*>(window)) {
     connect(viewer, &iconFileViewer::menusNeedUpdate, bar,
             qOverload<>(&MainMenuBar::enableMenuItems));
@@ -245,7 +229,7 @@ bool App::action(menuItem item) {
   QWidget* front = QApplication::activeWindow();
   switch (item) {
   case menuItem::fileNew:
-    NewDocument();
+    newDocument();
     return true;
   case menuItem::fileOpen:
     fileOpen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Value.h"
+#include "ui/editorSettings.h"
 #include "ui/menuHost.h"
 
 #include <QDateTime>
@@ -36,8 +37,8 @@ public:
 
   // Routing: the window that shows the file, or nullptr when it is not opened (the window or
   // stderr told why).
-  QMainWindow* OpenDocument(const std::filesystem::path& file);
-  DocumentWindow* NewDocument();
+  QMainWindow* openDocument(const std::filesystem::path& file);
+  DocumentWindow* newDocument();
   void fileOpen();
   // Closes every window in turn, the front one first; stops at the first that stays open.
   bool closeAll(bool quitting);
@@ -52,8 +53,9 @@ public:
   static DictionaryPtr metaData();
   static void setMetaData(const DictionaryPtr& data);
   static bool closeAlwaysConfirmsChanges();
+  // The settings a document window reads, from the preferences.
+  static editorSettings documentWindowSettings();
 
-  bool didRestore = false;
   QDateTime startTime;
   // Asked at start-up (tests answer without a dialog).
   std::function<bool()> askReset;

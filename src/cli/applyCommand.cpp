@@ -61,7 +61,6 @@ int applyCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return *status;
 
   IRDocument document;
-  document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
   if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "apply", err))
     return 1;
   const auto icon = findIcon(document, *a.value("--icon"));

@@ -113,7 +113,6 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return *status;
 
   IRDocument document;
-  document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
   if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "build", err))
     return 1;
 

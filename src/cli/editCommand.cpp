@@ -193,9 +193,7 @@ int editCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   if (const auto name = a.value("--rename"))
     icon->setValue("name", *name);
 
-  std::string shown;
-  document.showMessage = [&shown](const std::string& m) { shown = m; };
-  if (!IRDocumentStorage::save(document, fs::path(path), false))
-    return a.fail("cannot save '" + path + "'" + (shown.empty() ? "" : ": " + shown), 1);
+  if (const auto saved = IRDocumentStorage::save(document, fs::path(path), false); !saved)
+    return a.fail("cannot save '" + path + "': " + saved.error().message, 1);
   return 0;
 }

@@ -87,7 +87,6 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const std::string formatWord = given ? *given : named->empty() ? "png" : *named;
 
   IRDocument document;
-  document.showMessage = [&err](const std::string& message) { err << message << "\n"; };
   if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "export", err))
     return 1;
   if (const std::string problem = selectIconTargetStyle(document, *a.value("--icon"),
@@ -105,7 +104,6 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
                         {"height", std::to_string(*height)},
                         {"dpi", std::to_string(dpi)},
                         {"compress", !a.has("--no-compress")}});
-  document.showMessage = nullptr; // the real cause is told below instead
   if (const auto saved = IRBitmapExport::exportAsBitmapImage(document, file, pngQuantiser());
       !saved)
     return a.fail(saved.error().code == ErrorCode::Io

@@ -210,16 +210,12 @@ void printJSON(IRDocument& document, const fs::path& file, std::ostream& out) {
 bool openDocumentArgument(IRDocument& document, const std::string& path, bool openAnyway,
                           const std::string& command, std::ostream& err) {
   bool told = false;
-  document.askOpenAnyway = [&](const std::string& message, const std::string& explanation) {
+  const auto openNewerAnyway = [&](const std::string& message, const std::string& explanation) {
     told = !openAnyway;
     if (!openAnyway)
       err << "sigilcraft " << command << ": " << message << "\n"
           << explanation << "\n(--open-anyway reads it all the same)\n";
     return openAnyway;
-  };
-  document.showMessage = [&](const std::string& message) {
-    told = true;
-    err << "sigilcraft " << command << ": " << message << "\n";
   };
   // A path that is not there is no damaged package: the system's reason says what is wrong.
   if (const auto reason = unreadableReason(path, true)) {
@@ -227,7 +223,7 @@ bool openDocumentArgument(IRDocument& document, const std::string& path, bool op
     return false;
   }
   OpenFailureSink sink;
-  const auto opened = IRDocumentStorage::openFile(document, path);
+  const auto opened = IRDocumentStorage::openFile(document, path, openNewerAnyway);
   if (opened)
     return true;
   if (!told)

@@ -51,11 +51,9 @@ int largestBuiltSide(IRDocument& document) {
 // uses). Returns the reason when that fails.
 std::optional<std::string> writeDocument(IRDocument& document, const fs::path& package,
                                          const ParsedCommand& a) {
-  std::string shown;
-  document.showMessage = [&shown](const std::string& m) { shown = m; };
   // The package exists first, so the images are copied straight into it.
-  if (!IRDocumentStorage::save(document, package, true))
-    return shown.empty() ? "the document could not be written" : shown;
+  if (const auto made = IRDocumentStorage::save(document, package, true); !made)
+    return made.error().message;
   for (const imageOption& image : kImageOptions) {
     const auto file = a.value(image.option);
     if (!file)
@@ -66,8 +64,8 @@ std::optional<std::string> writeDocument(IRDocument& document, const fs::path& p
       return "the " + std::string(image.role) + " '" + *file +
              "' could not be copied into the document";
   }
-  if (!IRDocumentStorage::save(document, package, false))
-    return shown.empty() ? "the document could not be written" : shown;
+  if (const auto saved = IRDocumentStorage::save(document, package, false); !saved)
+    return saved.error().message;
   return std::nullopt;
 }
 

@@ -133,8 +133,5 @@ Result<void> renderAndSave(IRDocument& document, const std::filesystem::path& fi
 Result<void> IRBitmapExport::exportAsBitmapImage(IRDocument& document,
                                                  const std::filesystem::path& file,
                                                  const pngQuantiser& quantiser) {
-  const auto saved = renderAndSave(document, file, quantiser);
-  if (!saved && document.showMessage)
-    document.showMessage(unableToSaveMessage(file.filename().string()));
-  return saved;
+  return renderAndSave(document, file, quantiser);
 }

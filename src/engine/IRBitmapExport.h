@@ -26,9 +26,9 @@ public:
 
   // Renders the document's current target for building at the settings' size and resolution
   // and saves it in the settings' format (the defaults while the document has none). A PNG
-  // with "compress" then goes through the quantiser. When nothing was saved, the message
-  // below goes to the document's `showMessage`. A fully opaque PNG has no alpha
-  // channel. The error gives the real cause (for a file that cannot be written, the system's
+  // with "compress" then goes through the quantiser. A fully opaque PNG has no alpha
+  // channel. When nothing was saved the editor says `unableToSaveMessage`; the error gives
+  // the real cause (for a file that cannot be written, the system's
   // reason with the file's path).
   static Result<void> exportAsBitmapImage(IRDocument& document, const std::filesystem::path& file,
                                           const pngQuantiser& quantiser);

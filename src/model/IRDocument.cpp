@@ -19,7 +19,6 @@ IRDocument::IRDocument()
   // handlers then find the document gone only if they outlive it, which ~IRDocument prevents.
   undo->perform = [this](undoItem& item) { perform(item); };
   undo->changed = [this](int reason) {
-    mchanged = true;
     if (undoChanged)
       undoChanged(reason);
   };
@@ -30,6 +29,23 @@ IRDocument::~IRDocument() {
   undo->perform = nullptr;
   undo->changed = nullptr;
   undo->displayCaption = nullptr;
+}
+
+void IRDocument::setChanged(bool value) {
+  if (value) {
+    mchangedOutsideHistory = true;
+    return;
+  }
+  mchangedOutsideHistory = false;
+  undo->markSaved();
+}
+
+std::string IRDocument::undoCaption(bool undoing) const {
+  const auto& steps = undoing ? undo->undoSteps() : undo->redoSteps();
+  if (steps.empty() || steps.back().empty())
+    return {};
+  const undoItem& item = steps.back().front();
+  return undo->caption(item.path + ":" + item.key);
 }
 
 void IRDocument::newFile() {

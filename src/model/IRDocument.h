@@ -111,8 +111,14 @@ public:
   static constexpr LocalText kCaptionStyleSheet{"DocumentWindow.kCaptionStyleSheet",
                                                 "Change colors and gradients"};
 
-  bool isChanged() const { return mchanged; }
-  void setChanged(bool value) { mchanged = value; }
+  // Changed: the history is not at the step the document was saved at, or something kept
+  // outside the history changed since. setChanged(true) records such a change; false says
+  // the document was just saved or loaded (the history's present step is the saved one).
+  bool isChanged() const { return mchangedOutsideHistory || !undo->atSavedState(); }
+  void setChanged(bool value);
+  // "Change Icon name" and the like: what undoing (or redoing) the newest step would do;
+  // empty when there is nothing to undo (or redo).
+  std::string undoCaption(bool undoing) const;
 
   // Called after every change of the undo stacks (0 added, 1 undone or redone).
   std::function<void(int reason)> undoChanged;
@@ -128,18 +134,6 @@ public:
 
   // Makes every image layer showing `imageID` look its picture up again.
   void imageUpdated(const std::string& imageID);
-
-  // Questions to the user while saving and opening (IRDocumentStorage); a missing handler
-  // answers as Cancel would.
-  // The save panel: given the suggested file name, the chosen place or nullopt for Cancel.
-  std::function<std::optional<std::filesystem::path>(const std::string& suggestedName)>
-      askSaveLocation;
-  // The "Open Anyway" question for a document of a newer build: true to open it.
-  std::function<bool(const std::string& message, const std::string& explanation)> askOpenAnyway;
-  // A message for the user (a message box in the editor, stderr on the command line).
-  std::function<void(const std::string& message)> showMessage;
-  // The package became the document's file: the editor notes it as a recent document.
-  std::function<void(const std::filesystem::path& package)> noteRecentDocument;
 
   // What IRDocumentStorage keeps besides the records above.
   std::shared_ptr<documentPackage> docPkg;
@@ -185,5 +179,5 @@ private:
   std::map<std::string, std::int64_t> mremovedIndex; // record path -> index it was taken from
   std::shared_ptr<IRIconDescription> mcurrentIcon;
   std::shared_ptr<IRTargetDescription> mcurrentTarget;
-  bool mchanged = false;
+  bool mchangedOutsideHistory = false;
 };

@@ -32,11 +32,9 @@ fs::path IRDocumentStorage::temporaryFile(IRDocument& document) {
 }
 
 DictionaryPtr IRDocumentStorage::storeData(IRDocument& document) {
-  // A failed quiet save is logged by save; the record is the same either way.
-  if (document.docPkg && document.temporaryDocumentID.empty()) {
-    (void)save(document, document.docPkg->packageFile(), true);
+  if (document.docPkg && document.temporaryDocumentID.empty())
     return nullptr;
-  }
+  // A failed quiet save is logged by save; the record is the same either way.
   (void)save(document, temporaryFile(document), true);
   return Dictionary::make({{"temporaryDocumentID", document.temporaryDocumentID}});
 }

@@ -190,48 +190,36 @@ void forgetTemporaryPackage(IRDocument& document) {
 
 } // namespace
 
-Result<void> IRDocumentStorage::save(IRDocument& document, const std::optional<fs::path>& file,
-                                     bool quiet) {
+bool IRDocumentStorage::isPlacementError(const Error& error) {
+  return error.where == "IRDocumentStorage.placePackage";
+}
+
+Result<IRDocumentStorage::saveOutcome> IRDocumentStorage::save(IRDocument& document,
+                                                               const fs::path& chosen, bool quiet) {
   constexpr const char* kWhere = "IRDocumentStorage.save";
-  fs::path chosen;
-  if (file) {
-    chosen = *file;
-  } else {
-    const std::string title = document.docPkg && document.temporaryDocumentID.empty()
-                                  ? document.docPkg->packageFile().stem().string()
-                                  : std::string("Untitled");
-    const auto answer = document.askSaveLocation
-                            ? document.askSaveLocation(title + "." + documentFileType::kExtension)
-                            : std::nullopt;
-    if (!answer)
-      return Error{ErrorCode::Cancelled, kWhere, "the save panel was cancelled"};
-    chosen = *answer;
-  }
   if (!placePackage(document, chosen)) {
-    const std::string message = localized(IRDocument::kUnableToSaveHere);
     diag::log(std::string(kWhere) + " unable to make the package at \"" + chosen.string() + "\"");
-    if (document.showMessage)
-      document.showMessage(message);
-    return Error{ErrorCode::Io, kWhere, message, chosen.string()};
+    return Error{ErrorCode::Io, "IRDocumentStorage.placePackage",
+                 localized(IRDocument::kUnableToSaveHere)};
   }
   const auto& docPkg = document.docPkg;
   if (auto written = documentPackage::writeDictionary(*mainDictionary(document),
                                                       docPkg->child("mainData.plist"), kWhere);
       !written)
-    return written;
+    return written.error();
+  saveOutcome outcome;
   if (quiet)
-    return {};
+    return outcome;
 
-  if (document.noteRecentDocument)
-    document.noteRecentDocument(docPkg->packageFile());
   document.setChanged(false);
   forgetTemporaryPackage(document);
   if (auto pictures = writeQuickLookPictures(document, *docPkg); !pictures) {
     diag::log(std::string(kWhere) +
               " unable to write the quick-look pictures: " + pictures.error().text());
-    return pictures;
+    outcome.warnings.push_back("The preview pictures could not be written: " +
+                               pictures.error().text());
   }
-  return {};
+  return outcome;
 }
 
 namespace {
@@ -302,7 +290,8 @@ void readIcons(IRDocument& document, const Dictionary& main) {
 
 } // namespace
 
-Result<void> IRDocumentStorage::openFile(IRDocument& document, const fs::path& item) {
+Result<void> IRDocumentStorage::openFile(IRDocument& document, const fs::path& item,
+                                         const newerVersionQuestion& openNewerAnyway) {
   constexpr const char* kWhere = "IRDocumentStorage.openFile";
   const auto refuse = [&item](ErrorCode code, const std::string& why) -> Result<void> {
     diag::log(std::string(kWhere) + " " + why);
@@ -319,28 +308,24 @@ Result<void> IRDocumentStorage::openFile(IRDocument& document, const fs::path& i
   if (applicationIdentity::current().buildNumber <
       info->value("creatorApplicationBuild").toDouble(0)) {
     const bool openAnyway =
-        document.askOpenAnyway &&
-        document.askOpenAnyway(
-            newerVersionText(IRDocument::kNewerVersionMessage, itemName, *info),
-            newerVersionText(IRDocument::kNewerVersionExplanation, itemName, *info));
+        openNewerAnyway &&
+        openNewerAnyway(newerVersionText(IRDocument::kNewerVersionMessage, itemName, *info),
+                        newerVersionText(IRDocument::kNewerVersionExplanation, itemName, *info));
     if (!openAnyway)
-      return Error{ErrorCode::Unsupported, kWhere, "made by a newer version", item.string()};
+      return Error{ErrorCode::Cancelled, kWhere, "made by a newer version", item.string()};
   }
   const DictionaryPtr main = documentPackage::readDictionary(package->child("mainData.plist"),
                                                              "IRDocumentStorage.openFile");
-  if (!main || main->empty()) {
-    if (document.showMessage)
-      document.showMessage(localized(IRDocument::kUnableToUnderstand) + itemName + ".\n\n" +
-                           localized(IRDocument::kNotGoingFurther));
-    return Error{ErrorCode::Corrupt, kWhere, "no document data", item.string()};
-  }
+  // The dictionary's reader has logged why it could not read it.
+  if (!main || main->empty())
+    return Error{ErrorCode::Corrupt, kWhere,
+                 localized(IRDocument::kUnableToUnderstand) + itemName + ". " +
+                     localized(IRDocument::kNotGoingFurther),
+                 item.string()};
   readTables(document, *main, *package);
   readIcons(document, *main);
   document.backgroundName =
       main->value("backgroundName").toString(IRDocument::kDefaultBackgroundName);
-
   document.docPkg = package;
-  if (document.temporaryDocumentID.empty() && document.noteRecentDocument)
-    document.noteRecentDocument(package->packageFile());
   return {};
 }

@@ -4,9 +4,11 @@
 #include "base/Value.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DKPicture;
 class IRDocument;
@@ -14,26 +16,38 @@ class IRImageContainer;
 class IRTargetLayer;
 
 // Saving and opening an IRDocument as a package, auto-saving untitled documents, and taking
-// images into the package. Questions to the user go through the document's handlers
-// (askSaveLocation, askOpenAnyway, showMessage, noteRecentDocument); a missing handler answers
-// as Cancel would.
+// images into the package. Storage never talks to the user: it returns what happened, and the
+// caller (the editor's window, the command line) tells it.
 namespace IRDocumentStorage {
 
-// Writes the document into a package. Without a file, asks `askSaveLocation` first. A
-// document with a package elsewhere is copied to the new place (with its images) and
-// continues there. Quiet saves (for window restoration) leave the document's identity,
-// changed state and pictures alone. An error when nothing or not all was written, including
-// the quick-look pictures (the reason is logged too), or a Cancelled one when the save panel
-// was cancelled. A package that cannot be made at the place is also told through
-// `showMessage`.
-Result<void> save(IRDocument& document, const std::optional<std::filesystem::path>& file,
-                  bool quiet);
-// Loads a package into the document. Otherwise the error says why ("file is not a document
-// package.", ...), the reason is also logged or shown (showMessage, askOpenAnyway), and the
+// What a save achieved besides the document itself.
+struct saveOutcome {
+  // What could not be written although the document was (the quick-look pictures), one line
+  // each for the user.
+  std::vector<std::string> warnings;
+};
+
+// Writes the document into a package at `file`. A document with a package elsewhere is
+// copied to the new place (with its images) and continues there. Quiet saves (auto-save, an
+// untitled document's package for its images) leave the document's identity, changed state
+// and pictures alone. An error when the document could not be written; a package that cannot
+// be made at the place gives an error for which isPlacementError holds, whose message is the
+// user's text "Unable to save the document here, please try elsewhere.".
+Result<saveOutcome> save(IRDocument& document, const std::filesystem::path& file, bool quiet);
+bool isPlacementError(const Error& error);
+
+// Loads a package into the document. A document made by a newer build is loaded only when
+// `openNewerAnyway` (given the message and the explanation to show) says so; declined, the
+// error is ErrorCode::Cancelled. Otherwise the error says why ("file is not a document
+// package.", "Unable to understand the data in X.", ...), the reason is logged, and the
 // document is left as it was.
-Result<void> openFile(IRDocument& document, const std::filesystem::path& item);
-// The window restoration record: nil for a document with its own file (saved quietly to
-// it), else {"temporaryDocumentID": ID} after a quiet save to `temporaryFile`.
+using newerVersionQuestion =
+    std::function<bool(const std::string& message, const std::string& explanation)>;
+Result<void> openFile(IRDocument& document, const std::filesystem::path& item,
+                      const newerVersionQuestion& openNewerAnyway = {});
+// The window restoration record of an untitled document: {"temporaryDocumentID": ID} after a
+// quiet save to `temporaryFile`. Nil for a document with its own file, which is never
+// written without the user asking.
 DictionaryPtr storeData(IRDocument& document);
 // Reloads an untitled document from its temporary package and marks it changed.
 void restoreData(IRDocument& document, const DictionaryPtr& record);

@@ -58,13 +58,14 @@ QImage renderStyle(const IRDocument& document, const IRTargetDescription& target
   return renderTarget(document, copy, IRKeys::renderingMode::editor, points, ratio, 144);
 }
 
-Result<void> save(IRDocument& document, const std::optional<std::filesystem::path>& file,
-                  bool quiet) {
-  return IRDocumentStorage::save(document, file, quiet);
+Result<IRDocumentStorage::saveOutcome> save(IRDocument& document,
+                                            const std::filesystem::path& file) {
+  return IRDocumentStorage::save(document, file, false);
 }
 
-Result<void> open(IRDocument& document, const std::filesystem::path& package) {
-  return IRDocumentStorage::openFile(document, package);
+Result<void> open(IRDocument& document, const std::filesystem::path& package,
+                  const IRDocumentStorage::newerVersionQuestion& openNewerAnyway) {
+  return IRDocumentStorage::openFile(document, package, openNewerAnyway);
 }
 
 std::filesystem::path temporaryFile(IRDocument& document) {

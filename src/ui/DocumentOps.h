@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/Value.h"
 #include "model/IRKeys.h"
+#include "storage/IRDocumentStorage.h"
 
 #include <QImage>
 #include <QSize>
@@ -37,11 +38,12 @@ QImage renderStyle(const IRDocument& document, const IRTargetDescription& target
                    const IRTargetStyle& style, const DictionaryPtr& localStyle, QSize points,
                    qreal ratio);
 
-// Saving and opening (questions to the user go through the document's handlers). The error
-// says what could not be written or read; a save panel's Cancel is ErrorCode::Cancelled.
-Result<void> save(IRDocument& document, const std::optional<std::filesystem::path>& file,
-                  bool quiet);
-Result<void> open(IRDocument& document, const std::filesystem::path& package);
+// Saving and opening. The error says what could not be written or read; a declined "Open
+// Anyway" is ErrorCode::Cancelled.
+Result<IRDocumentStorage::saveOutcome> save(IRDocument& document,
+                                            const std::filesystem::path& file);
+Result<void> open(IRDocument& document, const std::filesystem::path& package,
+                  const IRDocumentStorage::newerVersionQuestion& openNewerAnyway);
 // The auto-save package of an untitled document, and writing it there without touching the
 // document's identity or changed state.
 std::filesystem::path temporaryFile(IRDocument& document);

@@ -1,86 +1,38 @@
-// The document window: its regions, button lists, selection rules, undo integration and the
-// coalescing timer. Menus, saving and closing are in DocumentWindowCommands.cpp.
+// The document window: its regions, the views joined to the controller, the coalescing timer
+// and the menu commands. The dialogs it asks with are in DocumentWindowDialogs.cpp.
 #include "ui/DocumentWindow.h"
 
-#include "base/cvNotificationCenter.h"
 #include "model/IRDocument.h"
-#include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
-#include "model/IRTargetStyle.h"
 #include "picture/DKPicture.h"
-#include "ui/DocumentOps.h"
-#include "ui/buttonPanel.h"
+#include "ui/DocumentController.h"
+#include "ui/IconRow.h"
+#include "ui/LayersPanel.h"
+#include "ui/PropertiesPalette.h"
+#include "ui/StyleRow.h"
+#include "ui/TargetColumn.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
 #include "ui/layerList.h"
+#include "ui/paletteOps.h"
+#include "ui/progressWindow.h"
+#include "ui/styleSheetEditor.h"
 #include "ui/uiPictures.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
 constexpr QSize kContentSize{1025, 700};
-constexpr QSize kRecordButtonSize{96, 76};
-constexpr QSize kStyleButtonSize{64, 80};
-constexpr int kButtonGap = 12;
 constexpr int kRightColumn = 257;
-constexpr int kCollapsedIconPanel = 137;
-
-// Forwards notifications to the window while it lives; the centre holds it weakly.
-class windowListener : public cvNotificationListener {
-public:
-  explicit windowListener(
-      std::function<void(const std::string&, const std::any&, const std::any&)> deliver)
-      : mDeliver(std::move(deliver)) {}
-  void notificationReceived(const std::string& name, const std::any& value1,
-                            const std::any& value2) override {
-    if (mDeliver)
-      mDeliver(name, value1, value2);
-  }
-
-private:
-  std::function<void(const std::string&, const std::any&, const std::any&)> mDeliver;
-};
-
-// The one-colour pictogram of a target's platform; the record's own picture for other kinds.
-QImage targetPictogram(IRTargetDescription& target, qreal ratio) {
-  const char* name = nullptr;
-  switch (target.value("type").toInteger(-1)) {
-  case std::int64_t(IRKeys::targetType::macOS):
-    name = "pictogramDesktop";
-    break;
-  case std::int64_t(IRKeys::targetType::windows):
-    name = "pictogramWindows";
-    break;
-  case std::int64_t(IRKeys::targetType::iOS):
-    name = "pictogramPhone";
-    break;
-  case std::int64_t(IRKeys::targetType::favicon):
-    name = "pictogramFavicon";
-    break;
-  case std::int64_t(IRKeys::targetType::safari):
-    name = "pictogramPinnedTab";
-    break;
-  default:
-    return uiPictures::pictureImage(target.displayIcon(), {40, 40}, ratio);
-  }
-  return uiPictures::namedImage(name, {40, 40}, ratio);
-}
+constexpr int kEditorSizes[] = {128, 256, 512, 768, 1024};
 
 } // namespace
 
@@ -101,15 +53,6 @@ protected:
   }
 };
 
-std::function<QString()> DocumentWindow::defaultBackgroundName = [] {
-  return QString(IRDocument::kDefaultBackgroundName);
-};
-std::function<void(const QString&)> DocumentWindow::setDefaultBackgroundName = [](const QString&) {
-};
-std::function<bool()> DocumentWindow::canOptimizeForSpeed = [] { return true; };
-std::function<void(bool)> DocumentWindow::setCanOptimizeForSpeed = [](bool) {};
-std::function<bool()> DocumentWindow::closeAlwaysConfirmsChanges = [] { return true; };
-
 const std::vector<std::pair<QString, QString>>& DocumentWindow::backgrounds() {
   static const std::vector<std::pair<QString, QString>> list = {
       {tr("Grided paper"), "backgroundGrided-paper"},
@@ -120,74 +63,68 @@ const std::vector<std::pair<QString, QString>>& DocumentWindow::backgrounds() {
   return list;
 }
 
-DocumentWindow::DocumentWindow(QWidget* parent)
-    : QMainWindow(parent), mDocument(std::make_unique<IRDocument>()) {
+DocumentWindow::DocumentWindow(editorSettings settings, QWidget* parent) : QMainWindow(parent) {
   setAttribute(Qt::WA_DeleteOnClose);
-  presentSheet = [](QWidget* owner, const sheetRequest& request) {
-    return showSheet(owner, request);
-  };
+  askWithDialogs();
+  mController = std::make_unique<DocumentController>(std::move(settings), questions);
   coalescedUpdateTimer.setSingleShot(true);
   coalescedUpdateTimer.setInterval(33);
   connect(&coalescedUpdateTimer, &QTimer::timeout, this, &DocumentWindow::coalescedUpdateShot);
-  autoSaveTimer.setInterval(30'000);
-  connect(&autoSaveTimer, &QTimer::timeout, this, &DocumentWindow::autoSaveIfUntitled);
-  autoSaveTimer.start();
-
-  mListener = std::make_shared<windowListener>(
-      [this](const std::string& name, const std::any& value1, const std::any& value2) {
-        notificationReceived(name, value1, value2);
-      });
-  cvNotificationCenter::shared().listen(
-      mListener,
-      std::vector<std::string>{"styleSheetEditor.changedSheet", "riraZurudede.exportThisIcon",
-                               "irtargetDescription.layerRemoved"});
-  buildControls();
-  wireDocument();
+  buildViews();
+  wireController();
+  mCommands = fileCommands(*this);
+  for (auto* group : {&editCommands, &viewCommands})
+    for (windowCommand& command : (*group)(*this))
+      mCommands.push_back(std::move(command));
   resize(kContentSize);
   setMinimumSize(880, 560);
 }
 
 DocumentWindow::~DocumentWindow() {
-  mListener.reset();
-  clearButtons(mStyleList);
-  clearButtons(mTargetList);
-  clearButtons(mIconList);
+  // The views refer to the controller: they go first.
+  delete mBackground;
+  mBackground = nullptr;
 }
 
-void DocumentWindow::wireDocument() {
-  mDocument->undoChanged = [this](int reason) { undoChanged(reason); };
-  mDocument->showMessage = [this](const std::string& message) {
-    ++mMessagesShown;
-    sheetRequest request;
-    request.message = QString::fromStdString(message);
-    request.actionCaption = tr("OK");
-    request.showCancel = false;
-    presentSheet(this, request);
-  };
-  mDocument->askOpenAnyway = [this](const std::string& message, const std::string& explanation) {
-    ++mMessagesShown;
-    sheetRequest request;
-    request.message = QString::fromStdString(message);
-    request.explanation = QString::fromStdString(explanation);
-    request.actionCaption = tr("Open Anyway");
-    return presentSheet(this, request) == sheetAnswer::action;
-  };
-  mDocument->askSaveLocation =
-      [this](const std::string& suggested) -> std::optional<std::filesystem::path> {
-    return askSaveLocation ? askSaveLocation(QString::fromStdString(suggested)) : std::nullopt;
-  };
+IRDocument& DocumentWindow::document() {
+  return mController->document();
 }
 
-QWidget* DocumentWindow::iconPanel() const {
-  return mIconPanel;
+void DocumentWindow::newFile() {
+  mController->newFile();
+}
+
+bool DocumentWindow::openFile(const std::filesystem::path& package) {
+  return mController->openFile(package);
+}
+
+const std::vector<iconButton*>& DocumentWindow::iconList() const {
+  return mIconRow->buttons();
+}
+
+const std::vector<iconButton*>& DocumentWindow::targetList() const {
+  return mTargetColumn->buttons();
+}
+
+const std::vector<iconButton*>& DocumentWindow::styleList() const {
+  return mStyleRow->buttons();
+}
+
+QListWidget* DocumentWindow::layersList() const {
+  return mLayersPanel->list();
 }
 
 std::shared_ptr<IRTargetDescription> DocumentWindow::currentTarget() const {
-  return mDocument->currentTarget();
+  return mController->currentTarget();
+}
+
+std::shared_ptr<IRTargetLayer> DocumentWindow::currentLayer() const {
+  return mController->currentLayer();
 }
 
 void DocumentWindow::setOptimizeForSpeed(bool on) {
-  const bool fast = on && canOptimizeForSpeed() && devicePixelRatioF() != 1.0;
+  const bool fast =
+      on && mController->settings().canOptimizeForSpeed() && devicePixelRatioF() != 1.0;
   if (fast == mOptimizeForSpeed)
     return;
   mOptimizeForSpeed = fast;
@@ -196,42 +133,14 @@ void DocumentWindow::setOptimizeForSpeed(bool on) {
 
 // --- Regions
 
-void DocumentWindow::buildControls() {
+void DocumentWindow::buildViews() {
   mBackground = new backgroundView(this);
   setCentralWidget(mBackground);
-
   mEditorCanvas = new iconEditorCanvas(mBackground);
-
-  mTargetPanel = new buttonPanel(kCaptionTarget(), mBackground);
-  mIconPanel = new buttonPanel(kCaptionIcon(), mBackground);
-  mIconPanel->header()->hide();
-  connect(mIconPanel, &buttonPanel::hoverChanged, this, [this](bool inside) {
-    if (inside != mIconRowExpanded)
-      layoutIconRow(inside);
-  });
-  mStylePanel = new buttonPanel(kCaptionStyles(), mBackground);
-  mStyleScroll = new QScrollArea(mStylePanel);
-  mStyleScroll->setFrameShape(QFrame::NoFrame);
-  mStyleScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  mStyleScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mStyleScroll->setStyleSheet(
-      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-      "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0 12px; }"
-      "QScrollBar::handle:horizontal { background: rgba(60, 69, 84, 70); border-radius: 3px; "
-      "min-width: 24px; }"
-      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
-  mStyleStrip = new QWidget;
-  mStyleStrip->setAttribute(Qt::WA_TranslucentBackground);
-  mStyleScroll->setWidget(mStyleStrip);
-
-  mBuildMenu = new QPushButton(kCaptionBuildIcons(), mTargetPanel);
-  auto* buildMenu = new QMenu(mBuildMenu);
-  buildMenu->addAction(kCaptionBuildAllIcons(), this, &DocumentWindow::buildAllSelected);
-  buildMenu->addAction(kCaptionBuildCurrentIconOnly(), this, &DocumentWindow::buildCurrentOnly);
-  buildMenu->addSeparator();
-  buildMenu->addAction(kCaptionApplyToFolder(), this, &DocumentWindow::applyToFolderCommand);
-  mBuildMenu->setMenu(buildMenu);
+  mTargetColumn = new TargetColumn(*mController, mBackground);
+  mIconRow = new IconRow(*mController, mBackground);
+  mStyleRow = new StyleRow(*mController, mBackground);
+  mLayersPanel = new LayersPanel(*mController, mBackground);
 
   mPreviewButton = new QToolButton(mBackground);
   mPreviewButton->setAutoRaise(true);
@@ -241,65 +150,50 @@ void DocumentWindow::buildControls() {
       uiPictures::namedImage("previewIcon", {28, 28}, qApp->devicePixelRatio()))));
   connect(mPreviewButton, &QToolButton::clicked, this, &DocumentWindow::showPreviewMenu);
 
-  // The layer list with its heading, and the toolbar below it.
-  mLayersBox = new buttonPanel(kCaptionLayers(), mBackground);
-  mLayersList = new layerList(mLayersBox);
-  mLayersList->setFrameShape(QFrame::NoFrame);
-  mLayersList->setAlternatingRowColors(true);
-  mLayersList->setStyleSheet("QListWidget { background: white; alternate-background-color: "
-                             "#E6E6E6; } QListWidget::item { height: 20px; }");
-  mLayersList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mLayersList->setEditTriggers(QAbstractItemView::DoubleClicked |
-                               QAbstractItemView::EditKeyPressed);
-  connect(mLayersList, &QListWidget::itemSelectionChanged, this,
-          &DocumentWindow::layerSelectionChanged);
-  connect(mLayersList, &QListWidget::itemChanged, this, &DocumentWindow::layerItemChanged);
-
-  mLayerToolbar = new QWidget(mBackground);
-  auto* segments = new QHBoxLayout(mLayerToolbar);
-  segments->setContentsMargins(0, 0, 0, 0);
-  segments->setSpacing(0);
-  const auto segment = [&](const QString& text, const QString& tip, int width) {
-    auto* button = new QToolButton(mLayerToolbar);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setFixedHeight(20);
-    if (width > 0)
-      button->setFixedWidth(width);
-    else
-      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    segments->addWidget(button);
-    mLayerSegments.push_back(button);
-    return button;
-  };
-  connect(segment(tr("+ Layer"), kCaptionAddLayer(), 72), &QToolButton::clicked, this,
-          &DocumentWindow::showAddLayerMenu);
-  connect(segment(tr("FX"), kCaptionEditEffects(), 24), &QToolButton::clicked, this,
-          &DocumentWindow::showEffectsMenu);
-  QToolButton* spacer = segment(QString(), QString(), 0);
-  spacer->setEnabled(false);
-  spacer->setStyleSheet("QToolButton { border-left: none; border-right: none; }");
-  QToolButton* trash = segment(QString(), kCaptionDeleteLayer(), 24);
-  trash->setIcon(QIcon(
-      QPixmap::fromImage(uiPictures::namedImage("trashIcon", {14, 14}, qApp->devicePixelRatio()))));
-  trash->setIconSize({14, 14});
-  connect(trash, &QToolButton::clicked, this, &DocumentWindow::confirmDeleteLayer);
-  mLayerToolbar->setStyleSheet(
-      "QToolButton { border: 1px solid #B3B3B3; background: white; padding: 0 4px; }"
-      "QToolButton:pressed { background: #D9D9D9; }"
-      "QToolButton:disabled { color: #A6A6A6; }");
-
   // The properties palette's place; the palette itself plugs in here.
-  mLayerProperties = new buttonPanel(QString(), mBackground);
-  static_cast<buttonPanel*>(mLayerProperties)->header()->hide();
-  buildPalette(mLayerProperties);
+  auto* paletteBox = new buttonPanel(QString(), mBackground);
+  paletteBox->header()->hide();
+  mPaletteBox = paletteBox;
+  buildPalette(paletteBox);
 
-  hideableControls = {mIconPanel, mTargetPanel,  mStylePanel,
-                      mLayersBox, mEditorCanvas, mLayerToolbar};
-  mIconPanel->raise();
-  setBackgroundName(QString::fromStdString(mDocument->backgroundName));
-  updateLayerToolbar();
+  mIconRow->raise();
   wireCanvas();
+
+  connect(mIconRow, &IconRow::iconChosen, this,
+          [this](const auto& icon) { animated([&] { mController->selectIcon(icon); }); });
+  connect(mTargetColumn, &TargetColumn::targetChosen, this,
+          [this](const auto& target) { animated([&] { mController->selectTarget(target); }); });
+  connect(mStyleRow, &StyleRow::styleChosen, this,
+          [this](const auto& style) { animated([&] { mController->selectStyle(style); }); });
+}
+
+void DocumentWindow::wireController() {
+  DocumentController& c = *mController;
+  const auto redraw = [this] { updateVisiblePreviews(); };
+  for (auto signal : {&DocumentController::documentShown, &DocumentController::currentIconChanged,
+                      &DocumentController::currentTargetChanged, &DocumentController::styleChanged,
+                      &DocumentController::fillTableChanged, &DocumentController::contentChanged})
+    connect(&c, signal, this, redraw);
+  connect(&c, &DocumentController::titleChanged, this, &DocumentWindow::updateTitle);
+  connect(&c, &DocumentController::menusNeedUpdate, this, &DocumentWindow::menusNeedUpdate);
+  connect(&c, &DocumentController::backgroundChanged, this, &DocumentWindow::showBackground);
+  connect(&c, &DocumentController::editorSizeChanged, this, [this] {
+    mEditorCanvas->setEditorSize(int(mController->editorSize()));
+    emit menusNeedUpdate();
+  });
+  connect(&c, &DocumentController::bitmapExported, this, &DocumentWindow::bitmapExported);
+  connect(&c, &DocumentController::buildStarted, this,
+          [this](const std::shared_ptr<BuildEngine>& engine) {
+            auto* progress = new progressWindow(engine, this);
+            progress->setAttribute(Qt::WA_DeleteOnClose);
+            progress->show();
+          });
+}
+
+void DocumentWindow::animated(const std::function<void()>& change) {
+  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
+  change();
+  mEditorCanvas->animate(before);
 }
 
 void DocumentWindow::resizeEvent(QResizeEvent* event) {
@@ -320,8 +214,10 @@ void DocumentWindow::showEvent(QShowEvent* event) {
 void DocumentWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::ScreenChangeInternal) {
-    refreshButtonPictures();
-    updateStyleIcons();
+    mIconRow->refreshPictures();
+    mTargetColumn->fill();
+    mStyleRow->updatePictures();
+    showBackground();
     mEditorCanvas->invalidate();
   }
 }
@@ -332,359 +228,14 @@ void DocumentWindow::layoutRegions() {
   const int W = mBackground->width();
   const int H = mBackground->height();
   const int right = W - kRightColumn;
-  mTargetPanel->setGeometry(-1, 119, 128, H - 118);
-  mBuildMenu->setGeometry(13, mTargetPanel->height() - 36, 103, 24);
+  mTargetColumn->setGeometry(-1, 119, 128, H - 118);
   mEditorCanvas->setGeometry(127, 0, W - 127 - kRightColumn, H);
   mPreviewButton->setGeometry(right - 61, H - 40, 40, 40);
-  mStylePanel->setGeometry(right, -1, kRightColumn, 145);
-  mStyleScroll->setGeometry(1, 26, kRightColumn - 2, 104);
-  mLayersBox->setGeometry(right, 143, kRightColumn, 130);
-  mLayersList->setGeometry(1, 26, kRightColumn - 2, 130 - 27);
-  mLayerToolbar->setGeometry(right + 1, 272, 255, 20);
-  mLayerProperties->setGeometry(right, 291, kRightColumn, H - 290);
-  layoutIconRow(mIconRowExpanded);
-  layoutTargetColumn();
-  layoutStyleRow();
-}
-
-// --- Button lists
-
-void DocumentWindow::clearButtons(std::vector<iconButton*>& list) {
-  for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    (*it)->disconnect(this);
-    (*it)->deleteLater();
-    (*it)->hide();
-  }
-  list.clear();
-}
-
-iconButton* DocumentWindow::makeButton(QWidget* panel, QSize size, int pictureSize) {
-  auto* button = new iconButton(panel);
-  button->resize(size);
-  button->setIconSize(pictureSize);
-  button->show();
-  return button;
-}
-
-QImage DocumentWindow::buttonPicture(const std::shared_ptr<IRIconDescription>& icon,
-                                     int points) const {
-  return icon ? uiPictures::pictureImage(icon->displayIcon(), {points, points}, devicePixelRatioF())
-              : QImage();
-}
-
-void DocumentWindow::showDocument() {
-  fillIconList();
-  fillTargetList();
-  fillStyleList();
-  updateOptionsLayerList();
-  showDocumentInPalette();
-  mEditorCanvas->setEditorSize(int(mDocument->editorSize));
-  mEditorCanvas->invalidate();
-  updateTitle();
-  emit menusNeedUpdate();
-}
-
-void DocumentWindow::fillIconList() {
-  clearButtons(mIconList);
-  for (const auto& icon : mDocument->icons()) {
-    iconButton* button = makeButton(mIconPanel, kRecordButtonSize, 80);
-    button->tag = icon;
-    button->setCaption(QString::fromStdString(icon->name()));
-    button->setIcon(buttonPicture(icon, 52));
-    button->setSelected(icon == mDocument->currentIcon());
-    connect(button, &iconButton::clicked, this, [this, button] { iconClicked(button); });
-    connect(button, &iconButton::captionChanged, this,
-            [button](const QString& text) { button->tag->setValue("name", text.toStdString()); });
-    connect(button, &iconButton::rightClick, this,
-            [this, button](const QPoint& at) { recordRightClicked(button, at, true); });
-    mIconList.push_back(button);
-  }
-  layoutIconRow(mIconRowExpanded);
-}
-
-void DocumentWindow::fillTargetList() {
-  clearButtons(mTargetList);
-  const auto icon = mDocument->currentIcon();
-  if (!icon)
-    return;
-  for (const auto& target : icon->allTargets()) {
-    iconButton* button = makeButton(mTargetPanel, kRecordButtonSize, 40);
-    button->tag = target;
-    button->setCaption(QString::fromStdString(target->name()));
-    button->setToolTip(tr("Include in Build"));
-    button->setIcon(targetPictogram(*target, devicePixelRatioF()));
-    button->setCheckVisible(true);
-    button->setChecked(target->includedInBuild());
-    button->setSelected(target == mDocument->currentTarget());
-    connect(button, &iconButton::clicked, this, [this, button] { targetClicked(button); });
-    connect(button, &iconButton::captionChanged, this,
-            [button](const QString& text) { button->tag->setValue("name", text.toStdString()); });
-    connect(button, &iconButton::checkValueChanged, this,
-            [button](bool on) { button->tag->setValue("includeInBuild", on); });
-    connect(button, &iconButton::rightClick, this,
-            [this, button](const QPoint& at) { recordRightClicked(button, at, false); });
-    wireTargetButton(button);
-    mTargetList.push_back(button);
-  }
-  layoutTargetColumn();
-}
-
-void DocumentWindow::fillStyleList() {
-  clearButtons(mStyleList);
-  const auto target = mDocument->currentTarget();
-  if (!target)
-    return;
-  const std::string selectedID = target->lastSelectedStyleID();
-  for (const auto& style : mDocument->availableStyles()) {
-    iconButton* button = makeButton(mStyleStrip, kStyleButtonSize, 48);
-    button->tag = style;
-    button->setRenamable(false);
-    button->setCaption(QString::fromStdString(style->name()));
-    button->setSelected(style->ID() == selectedID);
-    connect(button, &iconButton::clicked, this, [this, button] { styleClicked(button); });
-    connect(button, &iconButton::rightClick, this,
-            [this, button](const QPoint& at) { styleRightClicked(button, at); });
-    mStyleList.push_back(button);
-  }
-  layoutStyleRow();
-  updateStyleIcons();
-}
-
-void DocumentWindow::refreshButtonPictures() {
-  for (iconButton* button : mIconList)
-    button->setIcon(buttonPicture(std::static_pointer_cast<IRIconDescription>(button->tag), 52));
-  fillTargetList();
-}
-
-void DocumentWindow::layoutIconRow(bool expanded) {
-  mIconRowExpanded = expanded;
-  const int first = (128 - kRecordButtonSize.width()) / 2 + 9;
-  const int step = kRecordButtonSize.width() + kButtonGap;
-  int selected = 0;
-  for (size_t i = 0; i < mIconList.size(); ++i)
-    if (mIconList[i]->selected())
-      selected = int(i);
-  // Collapsed, the row slides left so that the selected icon sits at the first place.
-  const int shift = expanded ? 0 : selected * step;
-  for (size_t i = 0; i < mIconList.size(); ++i) {
-    mIconList[i]->move(first + int(i) * step - shift, 32);
-    // Collapsed, only the selected icon shows: no edge of a neighbour peeks in.
-    mIconList[i]->setVisible(expanded || int(i) == selected);
-  }
-  const int expandedWidth = mIconList.empty()
-                                ? kCollapsedIconPanel
-                                : first + int(mIconList.size()) * step - kButtonGap + 8;
-  const QRect goal(-10, -1, expanded ? expandedWidth : kCollapsedIconPanel, 121);
-  mIconPanel->setCornerRadius(expanded ? 8 : 0);
-  if (mIconPanel->geometry() != goal && isVisible()) {
-    auto* animation = new QPropertyAnimation(mIconPanel, "geometry", mIconPanel);
-    animation->setDuration(150);
-    animation->setEndValue(goal);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-  } else {
-    mIconPanel->setGeometry(goal);
-  }
-  mIconPanel->raise();
-}
-
-void DocumentWindow::layoutTargetColumn() {
-  const int x = (mTargetPanel->width() - kRecordButtonSize.width()) / 2;
-  for (size_t i = 0; i < mTargetList.size(); ++i)
-    mTargetList[i]->move(x, 32 + int(i) * (kRecordButtonSize.height() + kButtonGap));
-}
-
-void DocumentWindow::layoutStyleRow() {
-  const int step = kStyleButtonSize.width() + kButtonGap;
-  for (size_t i = 0; i < mStyleList.size(); ++i)
-    mStyleList[i]->move(11 + int(i) * step, 4);
-  const int width = mStyleList.empty() ? 0 : 11 + int(mStyleList.size()) * step + kButtonGap;
-  mStyleStrip->resize(std::max(width, mStyleScroll->viewport()->width()),
-                      kStyleButtonSize.height() + 8);
-}
-
-void DocumentWindow::selectButton(std::vector<iconButton*>& list, iconButton* chosen) {
-  for (iconButton* button : list)
-    button->setSelected(button == chosen);
-}
-
-// --- Selection
-
-void DocumentWindow::iconClicked(iconButton* button) {
-  if (button->selected())
-    return;
-  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
-  selectButton(mIconList, button);
-  mDocument->selectIcon(std::static_pointer_cast<IRIconDescription>(button->tag));
-  fillTargetList();
-  fillStyleList();
-  updateOptionsLayerList();
-  mEditorCanvas->animate(before);
-  emit menusNeedUpdate();
-}
-
-void DocumentWindow::targetClicked(iconButton* button) {
-  if (button->selected())
-    return;
-  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
-  selectButton(mTargetList, button);
-  mDocument->selectTarget(std::static_pointer_cast<IRTargetDescription>(button->tag));
-  fillStyleList();
-  updateOptionsLayerList();
-  mEditorCanvas->animate(before);
-  emit menusNeedUpdate();
-}
-
-void DocumentWindow::styleClicked(iconButton* button) {
-  if (button->selected() || !mDocument->currentTarget())
-    return;
-  // The look being left is kept in localStyles: refresh the button that shows it.
-  iconButton* previous = nullptr;
-  for (iconButton* other : mStyleList)
-    if (other->selected())
-      previous = other;
-  const QImage before = mEditorCanvas->storeCurrentIconForAnimation();
-  selectButton(mStyleList, button);
-  mDocument->selectStyle(*std::static_pointer_cast<IRTargetStyle>(button->tag));
-  if (previous)
-    previous->setIcon(DocumentOps::renderStyle(
-        *mDocument, *mDocument->currentTarget(),
-        *std::static_pointer_cast<IRTargetStyle>(previous->tag),
-        mDocument->localStyles->value(previous->tag->ID()).isDictionary()
-            ? mDocument->localStyles->value(previous->tag->ID()).asDictionary()
-            : nullptr,
-        {previous->iconSize(), previous->iconSize()}, devicePixelRatioF()));
-  updateVisiblePreviews();
-  updateOptionsLayerList();
-  mEditorCanvas->animate(before);
-}
-
-void DocumentWindow::styleRightClicked(iconButton* button, const QPoint& where) {
-  QMenu menu(this);
-  QAction* reset = menu.addAction(tr("Reset style"));
-  if (menu.exec(where) == reset)
-    resetStyleButton(button);
-}
-
-void DocumentWindow::resetStyleButton(iconButton* button) {
-  const auto style = std::static_pointer_cast<IRTargetStyle>(button->tag);
-  mDocument->resetStyle(*style, button->selected());
-  markChanged(); // the user's version of the style is part of the document
-  updateVisiblePreviews();
-  updateOptionsLayerList();
-  updateStyleIcons();
-}
-
-void DocumentWindow::recordRightClicked(iconButton* button, const QPoint& where, bool isIcon) {
-  QMenu menu(this);
-  QAction* rename = menu.addAction(tr("Rename"));
-  QAction* remove =
-      menu.addAction(tr("Remove \"%1\"...").arg(QString::fromStdString(button->tag->name())));
-  QAction* chosen = menu.exec(where);
-  if (chosen == rename) {
-    button->rename();
-  } else if (chosen == remove) {
-    auto& list = isIcon ? mIconList : mTargetList;
-    const auto at = std::find(list.begin(), list.end(), button);
-    if (at == list.end())
-      return;
-    if (isIcon)
-      iconListItemRemove(int(at - list.begin()), true);
-    else
-      targetListItemRemove(int(at - list.begin()), true);
-  }
-}
-
-// --- Removing buttons
-
-namespace {
-
-sheetRequest lastRemainingSheet(const QString& name, bool isIcon) {
-  sheetRequest request;
-  request.message =
-      isIcon ? DocumentWindow::tr("You can't remove \"%1\", as he's the last remaining icon.")
-             : DocumentWindow::tr("You can't remove \"%1\", as he's the last remaining target.");
-  request.message = request.message.arg(name);
-  request.explanation = isIcon
-                            ? DocumentWindow::tr("Please consider adding at least another couple "
-                                                 "of other icons to keep this little guy from "
-                                                 "being lonely")
-                            : DocumentWindow::tr("Please consider adding at least another couple "
-                                                 "of other targets to keep this little guy from "
-                                                 "being lonely");
-  request.actionCaption = DocumentWindow::tr("I'll consider");
-  request.showCancel = false;
-  return request;
-}
-
-sheetRequest confirmRemovalSheet(const QString& name) {
-  sheetRequest request;
-  request.message = DocumentWindow::tr("Are you sure you want to remove \"%1\"?").arg(name);
-  request.explanation =
-      DocumentWindow::tr("If you can change your mind, you can undo this operation.");
-  request.actionCaption = DocumentWindow::tr("Remove");
-  return request;
-}
-
-} // namespace
-
-void DocumentWindow::iconListItemRemove(int index, bool ask) {
-  recordListItemRemove(mIconList, index, ask, true);
-}
-
-void DocumentWindow::targetListItemRemove(int index, bool ask) {
-  recordListItemRemove(mTargetList, index, ask, false);
-}
-
-void DocumentWindow::recordListItemRemove(std::vector<iconButton*>& list, int index, bool ask,
-                                          bool isIcon) {
-  if (index < 0 || size_t(index) >= list.size())
-    return;
-  iconButton* button = list[size_t(index)];
-  const QString name = QString::fromStdString(button->tag->name());
-  if (ask) {
-    if (list.size() == 1) {
-      presentSheet(this, lastRemainingSheet(name, isIcon));
-      return;
-    }
-    if (presentSheet(this, confirmRemovalSheet(name)) != sheetAnswer::action)
-      return;
-    const bool removed =
-        isIcon
-            ? mDocument->removeIcon(std::static_pointer_cast<IRIconDescription>(button->tag))
-            : mDocument->removeTarget(std::static_pointer_cast<IRTargetDescription>(button->tag));
-    if (!removed)
-      return;
-  }
-  list.erase(list.begin() + index);
-  button->disconnect(this);
-  button->deleteLater();
-  button->hide();
-  if (ask) {
-    // The model made the neighbour current: show it.
-    const std::shared_ptr<dictionaryWrapper> current =
-        isIcon ? std::shared_ptr<dictionaryWrapper>(mDocument->currentIcon())
-               : std::shared_ptr<dictionaryWrapper>(mDocument->currentTarget());
-    for (iconButton* other : list)
-      other->setSelected(other->tag == current);
-    if (isIcon)
-      fillTargetList();
-    fillStyleList();
-    updateOptionsLayerList();
-    mEditorCanvas->invalidate();
-  }
-  isIcon ? layoutIconRow(mIconRowExpanded) : layoutTargetColumn();
-}
-
-void DocumentWindow::styleListItemRemove(int index) {
-  if (index < 0 || size_t(index) >= mStyleList.size())
-    return;
-  iconButton* button = mStyleList[size_t(index)];
-  mStyleList.erase(mStyleList.begin() + index);
-  button->disconnect(this);
-  button->deleteLater();
-  button->hide();
-  layoutStyleRow();
+  mStyleRow->setGeometry(right, -1, kRightColumn, 145);
+  mLayersPanel->setGeometry(right, 143, kRightColumn, 130);
+  mLayersPanel->toolbar()->setGeometry(right + 1, 272, 255, 20);
+  mPaletteBox->setGeometry(right, 291, kRightColumn, H - 290);
+  mIconRow->raise();
 }
 
 // --- Updates
@@ -696,83 +247,181 @@ void DocumentWindow::updateVisiblePreviews() {
 
 void DocumentWindow::coalescedUpdateShot() {
   ++mCoalescedUpdates;
-  for (iconButton* button : mStyleList)
-    if (button->selected())
-      button->setIcon(DocumentOps::renderTarget(*mDocument, nullptr, IRKeys::renderingMode::editor,
-                                                {button->iconSize(), button->iconSize()},
-                                                devicePixelRatioF(), 144));
+  mStyleRow->updateSelectedPicture();
   emit coalescedUpdateFired();
 }
 
-void DocumentWindow::updateStyleIcons() {
-  const auto target = mDocument->currentTarget();
-  if (!target)
-    return;
-  for (iconButton* button : mStyleList) {
-    const QSize points(button->iconSize(), button->iconSize());
-    if (button->selected()) {
-      button->setIcon(DocumentOps::renderTarget(*mDocument, target, IRKeys::renderingMode::editor,
-                                                points, devicePixelRatioF(), 144));
-      continue;
-    }
-    const Value local = mDocument->localStyles->value(button->tag->ID());
-    button->setIcon(DocumentOps::renderStyle(
-        *mDocument, *target, *std::static_pointer_cast<IRTargetStyle>(button->tag),
-        local.isDictionary() ? local.asDictionary() : nullptr, points, devicePixelRatioF()));
-  }
-}
-
-void DocumentWindow::undoChanged(int reason) {
-  markChanged();
-  if (reason == 1) {
-    // An undo or redo may have brought records back or taken them away: show the model as it
-    // is now.
-    fillIconList();
-    fillTargetList();
-    fillStyleList();
-    updateOptionsLayerList();
-    showDocumentInPalette(); // the fill table may be another one now
-    updateVisiblePreviews();
-  }
-  emit menusNeedUpdate();
-}
-
-void DocumentWindow::markChanged() {
-  mDocument->setChanged(true);
-  mAutoSavedSinceChange = false;
-  updateTitle();
-}
-
 void DocumentWindow::updateTitle() {
-  setWindowTitle(documentName() + "[*]");
-  setWindowModified(mDocument->isChanged());
+  setWindowTitle(mController->documentName() + "[*]");
+  setWindowModified(mController->isChanged());
 }
 
-QString DocumentWindow::documentName() const {
-  const auto file = DocumentOps::documentFile(*mDocument);
-  if (file.empty())
-    return tr("Untitled");
-  return QString::fromStdString(DocumentOps::displayName(file));
-}
-
-bool DocumentWindow::hasFile() const {
-  return !DocumentOps::documentFile(*mDocument).empty();
-}
-
-QString DocumentWindow::backgroundName() const {
-  return QString::fromStdString(mDocument->backgroundName);
-}
-
-void DocumentWindow::setBackgroundName(const QString& name) {
-  const std::string chosen =
-      name.isEmpty() ? IRDocument::kDefaultBackgroundName : name.toStdString();
-  const bool changed = chosen != mDocument->backgroundName;
-  mDocument->backgroundName = chosen;
+void DocumentWindow::showBackground() {
+  const std::string chosen = mController->backgroundName().toStdString();
   auto picture = DKPicture::imageNamed(chosen);
   if (picture && chosen == "bluePrintPattern")
     picture->setSize(192, 192);
   const QSize points = picture ? QSize(int(picture->width()), int(picture->height())) : QSize();
   mBackground->setTile(uiPictures::pictureImage(picture, points, devicePixelRatioF()));
-  if (changed)
-    markChanged();
+}
+
+// --- The canvas and the palette
+
+void DocumentWindow::wireCanvas() {
+  mEditorCanvas->drawIcon = [this](editorRendering& rendering, const QRectF& area,
+                                   const QRectF& visible, qreal ratio) {
+    return rendering.render(mController->document(), area, visible, ratio, mOptimizeForSpeed);
+  };
+  mEditorCanvas->currentLayer = [this] { return mController->currentLayer(); };
+  mEditorCanvas->layerChanged = [this] {
+    mController->recordPlacement(mController->currentLayer(),
+                                 mEditorCanvas->originalLayerDimensions());
+  };
+  mEditorCanvas->optimizeForSpeed = [this](bool on) { setOptimizeForSpeed(on); };
+  mEditorCanvas->collectDropLayer = [this] { return mController->dropLayer(); };
+  mEditorCanvas->dropObject = [this](const QMimeData* item, Qt::DropAction,
+                                     const std::shared_ptr<IRUserImageLayer>& layer) {
+    mController->dropFiles(item, layer);
+  };
+  connect(mController.get(), &DocumentController::layersChanged, mEditorCanvas,
+          qOverload<>(&QWidget::update));
+}
+
+void DocumentWindow::buildPalette(QWidget* place) {
+  mPalette = new PropertiesPalette(place);
+  mPalette->setStyleSheet("#PropertiesPalette { border: none; background: transparent; }");
+  auto* fill = new QVBoxLayout(place);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(mPalette);
+  DocumentController& c = *mController;
+  connect(mPalette, &PropertiesPalette::valueChanged, this, &DocumentWindow::updateVisiblePreviews);
+  connect(mPalette, &PropertiesPalette::sharedLabelChanged, &c, &DocumentController::markChanged);
+  connect(mPalette, &PropertiesPalette::editStyleSheet, this, &DocumentWindow::editStyleSheet);
+  mPalette->setImageForLayer = [&c](const std::optional<std::filesystem::path>& file,
+                                    const std::shared_ptr<IRTargetLayer>& layer) {
+    return c.setImageForLayerFromFile(file, layer);
+  };
+  mPalette->imageViaID = [&c](const std::string& id) -> std::shared_ptr<IRImageContainer> {
+    const auto* found = c.document().imageStore.find(id);
+    return found ? *found : nullptr;
+  };
+  mPalette->canReload = [](IRImageContainer& image) {
+    return paletteOps::findReloadSource(image).what != paletteOps::reloadSource::state::none;
+  };
+  mPalette->reloadImageFile = [&c](const std::shared_ptr<IRTargetLayer>& layer) {
+    c.reloadImageFile(layer);
+  };
+  mPalette->askImageFile = [this] {
+    return questions.askImageFile ? questions.askImageFile() : std::nullopt;
+  };
+  // The palette shows the current layer as the model has it after every change.
+  const auto showLayer = [this] {
+    mPalette->sharedLabelSettings = mController->document().sharedLabelSettings;
+    mPalette->setCurrentLayer(mController->currentLayer());
+  };
+  for (auto signal : {&DocumentController::layersChanged, &DocumentController::contentChanged,
+                      &DocumentController::styleChanged, &DocumentController::currentIconChanged,
+                      &DocumentController::currentTargetChanged})
+    connect(&c, signal, mPalette, showLayer);
+  const auto showDocument = [this, showLayer] {
+    mPalette->setAvailableColorStyles(&mController->document().styleSheet);
+    showLayer();
+  };
+  connect(&c, &DocumentController::documentShown, mPalette, showDocument);
+  connect(&c, &DocumentController::fillTableChanged, mPalette, showDocument);
+}
+
+void DocumentWindow::editStyleSheet() {
+  auto* editor = new styleSheetEditor(this);
+  editor->setAttribute(Qt::WA_DeleteOnClose);
+  editor->commit = [this](IRStyleSheet&, const std::vector<std::shared_ptr<IRFiller>>& fills) {
+    mController->replaceStyleSheet(fills);
+  };
+  editor->editStyleSheet(&mController->document().styleSheet);
+  editor->open();
+  editor->dialTickler.start();
+  emit styleSheetEditorOpened(editor);
+}
+
+// --- Closing
+
+void DocumentWindow::closeEvent(QCloseEvent* event) {
+  if (!mController->mayClose()) {
+    event->ignore();
+    return;
+  }
+  coalescedUpdateTimer.stop();
+  event->accept();
+}
+
+progressWindow* DocumentWindow::buildProgressWindow() const {
+  return findChild<progressWindow*>();
+}
+
+// --- Menus
+
+void DocumentWindow::enableMenuItems(menuEnabler& menus) {
+  for (const windowCommand& command : mCommands) {
+    menus.enable(command.item, command.enabled());
+    if (command.checked)
+      menus.check(command.item, command.checked());
+    if (command.caption)
+      menus.setCaption(command.item, command.caption());
+  }
+}
+
+bool DocumentWindow::runMenuItem(menuItem item) {
+  for (const windowCommand& command : mCommands)
+    if (command.item == item) {
+      if (command.enabled())
+        command.run();
+      return true;
+    }
+  return false;
+}
+
+void DocumentWindow::setEditorSize(int points) {
+  mController->setEditorSize(points);
+}
+
+void DocumentWindow::zoom(bool in) {
+  // The next listed size above (or below) the present one.
+  const int size = mEditorCanvas->editorSize();
+  if (in) {
+    for (const int step : kEditorSizes)
+      if (step > size)
+        return setEditorSize(step);
+  } else {
+    for (auto it = std::rbegin(kEditorSizes); it != std::rend(kEditorSizes); ++it)
+      if (*it < size)
+        return setEditorSize(*it);
+  }
+}
+
+void DocumentWindow::showPreviewMenu() {
+  QMenu menu(this);
+  QMenu* backgroundMenu = menu.addMenu(kCaptionBackground());
+  const editorSettings& settings = mController->settings();
+  for (const auto& [caption, name] : backgrounds()) {
+    QAction* action = backgroundMenu->addAction(caption);
+    action->setCheckable(true);
+    action->setChecked(name == mController->backgroundName());
+    connect(action, &QAction::triggered, this,
+            [this, name = name] { mController->setBackgroundName(name); });
+  }
+  backgroundMenu->addSeparator();
+  QAction* setDefault = backgroundMenu->addAction(kCaptionSetAsDefault());
+  setDefault->setEnabled(mController->backgroundName() != settings.defaultBackgroundName());
+  connect(setDefault, &QAction::triggered, this, [this] {
+    mController->settings().setDefaultBackgroundName(mController->backgroundName());
+  });
+  if (devicePixelRatioF() != 1.0) {
+    menu.addSeparator();
+    QAction* fast = menu.addAction(kCaptionOptimizeWhenDragging());
+    fast->setCheckable(true);
+    fast->setChecked(settings.canOptimizeForSpeed());
+    connect(fast, &QAction::toggled, this,
+            [this](bool on) { mController->settings().setCanOptimizeForSpeed(on); });
+  }
+  menu.exec(mPreviewButton->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu.sizeHint().height()));
 }

@@ -2,6 +2,7 @@
 
 #include "base/Value.h"
 #include "model/IRKeys.h"
+#include "model/undoController.h"
 
 #include <QFrame>
 #include <QTimer>
@@ -147,7 +148,12 @@ private:
   void confirmRemoveImage();
   void reloadImage();
 
+  // The gesture a drag or typing opened on the current layer, until it ends.
+  void beginGesture();
+  void endGesture();
+
   std::shared_ptr<IRTargetLayer> mcurrentLayer;
+  std::unique_ptr<undoController::gesture> mGesture;
   fontMenus* mFonts = nullptr;
   bool updating = false;
 };

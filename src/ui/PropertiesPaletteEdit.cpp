@@ -40,8 +40,20 @@ int patchButtonOf(const std::string& targetID) {
 // --- Loading
 
 void PropertiesPalette::setCurrentLayer(std::shared_ptr<IRTargetLayer> layer) {
+  if (layer != mcurrentLayer)
+    endGesture(); // a gesture belongs to the layer it began on
   mcurrentLayer = std::move(layer);
   updateProperties();
+}
+
+void PropertiesPalette::beginGesture() {
+  if (updating || !mcurrentLayer)
+    return;
+  mGesture = std::make_unique<undoController::gesture>(mcurrentLayer->undo());
+}
+
+void PropertiesPalette::endGesture() {
+  mGesture.reset();
 }
 
 void PropertiesPalette::updateProperties() {
@@ -168,10 +180,14 @@ void PropertiesPalette::setAvailableColorStyles(const IRStyleSheet* styles) {
 void PropertiesPalette::store(const char* key, const Value& value, bool newGesture) {
   if (updating || !mcurrentLayer)
     return;
-  if (newGesture)
-    if (const auto undo = mcurrentLayer->undo())
-      undo->endMerging();
-  mcurrentLayer->setValue(key, value);
+  if (newGesture) {
+    // A click or a choice from a menu is a step of its own, however soon it follows another.
+    undoController::gesture step(mcurrentLayer->undo());
+    mcurrentLayer->setValue(key, value);
+  } else {
+    // Within the drag or the typing that opened a gesture, else by the time rule.
+    mcurrentLayer->setValue(key, value);
+  }
   emit valueChanged();
 }
 
@@ -183,12 +199,9 @@ void PropertiesPalette::wireEdits() {
   const auto onSlider = [this](sliderField* field, const char* key) {
     connect(field, &sliderField::valueChanged, this,
             [this, field, key] { store(key, field->doubleValue(), false); });
-    // A press on the slider is a new gesture: its drag is one step of its own.
-    connect(field, &sliderField::prepareUndo, this, [this] {
-      if (!updating && mcurrentLayer)
-        if (const auto undo = mcurrentLayer->undo())
-          undo->endMerging();
-    });
+    // A drag of the slider, or typing into its field, is one step of its own.
+    connect(field, &sliderField::gestureStarted, this, &PropertiesPalette::beginGesture);
+    connect(field, &sliderField::gestureEnded, this, &PropertiesPalette::endGesture);
   };
   const auto onBox = [this](QCheckBox* box, const char* key) {
     connect(box, &QCheckBox::toggled, this, [this, key](bool on) { store(key, on, true); });
@@ -201,6 +214,8 @@ void PropertiesPalette::wireEdits() {
   const auto onRotation = [this](rotationField* field) {
     connect(field, &rotationField::valueChanged, this,
             [this, field] { store("rotation", double(field->value()), false); });
+    connect(field, &rotationField::gestureStarted, this, &PropertiesPalette::beginGesture);
+    connect(field, &rotationField::gestureEnded, this, &PropertiesPalette::endGesture);
   };
 
   connect(layerBlendMode, &QComboBox::activated, this, [this](int row) {
@@ -219,9 +234,13 @@ void PropertiesPalette::wireEdits() {
   onSelector(imageFill, "fill");
   onRotation(imageRotation);
   onRotation(labelRotation);
+  // Typing into the label is one step, until the field is left or Return is pressed.
+  connect(labelCaption, &QLineEdit::editingFinished, this, &PropertiesPalette::endGesture);
   connect(labelCaption, &QLineEdit::textEdited, this, [this](const QString& typed) {
     if (updating || !mcurrentLayer)
       return;
+    if (!mGesture)
+      beginGesture();
     const auto* label = dynamic_cast<IRTextLayer*>(mcurrentLayer.get());
     if (label && label->isShared()) {
       // One text for the whole document, kept outside the undo history.

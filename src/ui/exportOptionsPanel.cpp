@@ -1,6 +1,5 @@
 #include "ui/exportOptionsPanel.h"
 
-#include "base/cvNotificationCenter.h"
 #include "engine/IRExportOptions.h"
 #include "model/IRTargetDescription.h"
 
@@ -36,9 +35,8 @@ QPixmap invalidNameMark(qreal ratio) {
 } // namespace
 
 exportOptionsPanel::exportOptionsPanel(IRExportPanels::panelKind kind,
-                                       std::shared_ptr<IRTargetDescription> target,
-                                       DocumentWindow* window)
-    : QFrame(nullptr, Qt::Popup), mkind(kind), mtarget(std::move(target)), mwindow(window) {
+                                       std::shared_ptr<IRTargetDescription> target)
+    : QFrame(nullptr, Qt::Popup), mkind(kind), mtarget(std::move(target)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameShape(QFrame::StyledPanel);
   setObjectName(IRExportPanels::panelClassName(kind));
@@ -227,10 +225,8 @@ void exportOptionsPanel::reset() {
 
 void exportOptionsPanel::exportPressed() {
   saveSettings();
-  cvNotificationCenter::shared().send("riraZurudede.exportThisIcon",
-                                      std::vector<std::shared_ptr<IRTargetDescription>>{mtarget},
-                                      mwindow);
   close();
+  emit exportRequested();
 }
 
 void exportOptionsPanel::showBelow(QWidget* anchor, const QRect& rect) {

@@ -15,7 +15,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class IRTargetDescription;
-class DocumentWindow;
 
 // The options panel of one target, a popup of the target's button: which sizes its build
 // writes and, for the macOS, Windows and iOS targets, under what name. The controls live only
@@ -26,8 +25,7 @@ class exportOptionsPanel : public QFrame {
   Q_OBJECT
 public:
   // The panel of the target's type; null for types without one.
-  static exportOptionsPanel* create(const std::shared_ptr<IRTargetDescription>& target,
-                                    DocumentWindow* window);
+  static exportOptionsPanel* create(const std::shared_ptr<IRTargetDescription>& target);
 
   IRExportPanels::panelKind kind() const { return mkind; }
   // Shows a list of options in the controls (the first job; the favicon panel also reads the
@@ -71,10 +69,12 @@ public:
 
 signals:
   void closed();
+  // "Export just this icon": the options are stored and the panel closes; building is the
+  // window's.
+  void exportRequested();
 
 protected:
-  exportOptionsPanel(IRExportPanels::panelKind kind, std::shared_ptr<IRTargetDescription> target,
-                     DocumentWindow* window);
+  exportOptionsPanel(IRExportPanels::panelKind kind, std::shared_ptr<IRTargetDescription> target);
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -98,7 +98,6 @@ private:
 
   IRExportPanels::panelKind mkind;
   std::shared_ptr<IRTargetDescription> mtarget;
-  DocumentWindow* mwindow;
   QGridLayout* mgrid;
   bool mstored = false;
 };

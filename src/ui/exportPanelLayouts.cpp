@@ -22,8 +22,8 @@ using Kind = IRExportPanels::panelKind;
 
 class macExportOptions : public exportOptionsPanel {
 public:
-  macExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
-      : exportOptionsPanel(Kind::macOS, std::move(target), window) {
+  macExportOptions(std::shared_ptr<IRTargetDescription> target)
+      : exportOptionsPanel(Kind::macOS, std::move(target)) {
     addNameField(tr("Mac Application Icon"));
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(title(kCaptionFormat()));
@@ -94,8 +94,8 @@ public:
 
 class ICOExportOptions : public exportOptionsPanel {
 public:
-  ICOExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
-      : exportOptionsPanel(Kind::windows, std::move(target), window) {
+  ICOExportOptions(std::shared_ptr<IRTargetDescription> target)
+      : exportOptionsPanel(Kind::windows, std::move(target)) {
     addNameField(tr("Windows Application Icon"));
     const int titles = grid()->rowCount();
     grid()->addWidget(title(tr("Standard")), titles, 0);
@@ -126,8 +126,8 @@ public:
 
 class iOSExportOptions : public exportOptionsPanel {
 public:
-  iOSExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
-      : exportOptionsPanel(Kind::iOS, std::move(target), window) {
+  iOSExportOptions(std::shared_ptr<IRTargetDescription> target)
+      : exportOptionsPanel(Kind::iOS, std::move(target)) {
     addNameField(tr("iOS Application Icon"));
     addPresets({tr("Both"), tr("iPhone only"), tr("iPad only")});
     struct box {
@@ -172,8 +172,8 @@ public:
 
 class faviconExportOptions : public exportOptionsPanel {
 public:
-  faviconExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
-      : exportOptionsPanel(Kind::favicon, std::move(target), window) {
+  faviconExportOptions(std::shared_ptr<IRTargetDescription> target)
+      : exportOptionsPanel(Kind::favicon, std::move(target)) {
     grid()->addWidget(title(tr("Standard sizes")), 0, 0, 1, 3);
     std::map<std::string, QCheckBox*> boxes;
     for (const std::string& tag : IRExportPanels::panelTags(Kind::favicon))
@@ -200,8 +200,8 @@ public:
 
 class safariExportOptions : public exportOptionsPanel {
 public:
-  safariExportOptions(std::shared_ptr<IRTargetDescription> target, DocumentWindow* window)
-      : exportOptionsPanel(Kind::safari, std::move(target), window) {
+  safariExportOptions(std::shared_ptr<IRTargetDescription> target)
+      : exportOptionsPanel(Kind::safari, std::move(target)) {
     std::map<std::string, QCheckBox*> boxes;
     const std::map<std::string, QString> captions{
         {"apple-touch-icon-60x60.png", "@1x"},
@@ -228,22 +228,21 @@ public:
 
 } // namespace
 
-exportOptionsPanel* exportOptionsPanel::create(const std::shared_ptr<IRTargetDescription>& target,
-                                               DocumentWindow* window) {
+exportOptionsPanel* exportOptionsPanel::create(const std::shared_ptr<IRTargetDescription>& target) {
   const auto kind = IRExportPanels::panelFor(std::int64_t(target->type()));
   if (!kind)
     return nullptr;
   switch (*kind) {
   case Kind::macOS:
-    return new macExportOptions(target, window);
+    return new macExportOptions(target);
   case Kind::windows:
-    return new ICOExportOptions(target, window);
+    return new ICOExportOptions(target);
   case Kind::iOS:
-    return new iOSExportOptions(target, window);
+    return new iOSExportOptions(target);
   case Kind::favicon:
-    return new faviconExportOptions(target, window);
+    return new faviconExportOptions(target);
   case Kind::safari:
-    return new safariExportOptions(target, window);
+    return new safariExportOptions(target);
   }
   return nullptr;
 }

@@ -28,41 +28,41 @@ iconButton::iconButton(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_Hover);
   resize(kDesignSize);
 
-  TextField1 = new QLineEdit(this);
-  TextField1->setFrame(false);
-  TextField1->setAlignment(Qt::AlignCenter);
-  TextField1->setReadOnly(true);
-  TextField1->setFocusPolicy(Qt::NoFocus);
-  TextField1->setContextMenuPolicy(Qt::NoContextMenu);
-  TextField1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  captionField = new QLineEdit(this);
+  captionField->setFrame(false);
+  captionField->setAlignment(Qt::AlignCenter);
+  captionField->setReadOnly(true);
+  captionField->setFocusPolicy(Qt::NoFocus);
+  captionField->setContextMenuPolicy(Qt::NoContextMenu);
+  captionField->setAttribute(Qt::WA_TransparentForMouseEvents, false);
   QFont small = font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  TextField1->setFont(small);
-  TextField1->setStyleSheet("QLineEdit { background: transparent; color: #262626; }"
-                            "QLineEdit[editing=\"true\"] { background: white; }");
-  TextField1->installEventFilter(this);
+  captionField->setFont(small);
+  captionField->setStyleSheet("QLineEdit { background: transparent; color: #262626; }"
+                              "QLineEdit[editing=\"true\"] { background: white; }");
+  captionField->installEventFilter(this);
 
-  actionButton = new QToolButton(this);
-  actionButton->setAutoRaise(true);
-  actionButton->setToolTip(tr("Shows available options"));
-  actionButton->setIcon(QIcon(QPixmap::fromImage(
+  optionsButton = new QToolButton(this);
+  optionsButton->setAutoRaise(true);
+  optionsButton->setToolTip(tr("Shows available options"));
+  optionsButton->setIcon(QIcon(QPixmap::fromImage(
       uiPictures::namedImage("actionIcon", {16, 16}, qApp->devicePixelRatio()))));
-  actionButton->setIconSize({16, 16});
-  actionButton->hide();
-  connect(actionButton, &QToolButton::clicked, this, [this] { emit showOptions(); });
+  optionsButton->setIconSize({16, 16});
+  optionsButton->hide();
+  connect(optionsButton, &QToolButton::clicked, this, [this] { emit showOptions(); });
 
-  checkButton = new QCheckBox(this);
-  checkButton->setToolTip(tr("Include in Build - when selected, the icons for this target will be "
-                             "created when selecting \"Build Icons\""));
-  checkButton->hide();
-  connect(checkButton, &QCheckBox::toggled, this, [this](bool on) { emit checkValueChanged(on); });
+  includeBox = new QCheckBox(this);
+  includeBox->setToolTip(tr("Include in Build - when selected, the icons for this target will be "
+                            "created when selecting \"Build Icons\""));
+  includeBox->hide();
+  connect(includeBox, &QCheckBox::toggled, this, [this](bool on) { emit checkValueChanged(on); });
 
   lastTextFieldClick.invalidate();
   layoutChildren();
 }
 
 QString iconButton::caption() const {
-  return isEditingCaption() ? TextField1->text() : mCaption;
+  return isEditingCaption() ? captionField->text() : mCaption;
 }
 
 void iconButton::setCaption(const QString& text) {
@@ -74,9 +74,9 @@ void iconButton::setCaption(const QString& text) {
 void iconButton::showCaption() {
   // A caption longer than the button is shown shortened; the whole text is in the tool tip
   // and in the field while it is edited.
-  const QFontMetrics metrics(TextField1->font());
-  TextField1->setText(metrics.elidedText(mCaption, Qt::ElideRight, TextField1->width() - 6));
-  TextField1->setCursorPosition(0);
+  const QFontMetrics metrics(captionField->font());
+  captionField->setText(metrics.elidedText(mCaption, Qt::ElideRight, captionField->width() - 6));
+  captionField->setCursorPosition(0);
 }
 
 void iconButton::setIcon(const QImage& picture) {
@@ -125,20 +125,20 @@ void iconButton::setDragHighlight(bool value) {
 }
 
 void iconButton::setCheckVisible(bool visible) {
-  checkButton->setVisible(visible);
+  includeBox->setVisible(visible);
 }
 
 bool iconButton::isChecked() const {
-  return checkButton->isChecked();
+  return includeBox->isChecked();
 }
 
 void iconButton::setChecked(bool checked) {
-  const QSignalBlocker quiet(checkButton);
-  checkButton->setChecked(checked);
+  const QSignalBlocker quiet(includeBox);
+  includeBox->setChecked(checked);
 }
 
 bool iconButton::isEditingCaption() const {
-  return !TextField1->isReadOnly();
+  return !captionField->isReadOnly();
 }
 
 void iconButton::push() {
@@ -152,37 +152,37 @@ void iconButton::push() {
 void iconButton::rename() {
   if (!mRenamable)
     return;
-  TextField1->setReadOnly(false);
-  TextField1->setProperty("editing", true);
-  TextField1->style()->unpolish(TextField1);
-  TextField1->style()->polish(TextField1);
-  TextField1->setFocusPolicy(Qt::StrongFocus);
-  TextField1->setText(mCaption);
-  TextField1->setFocus(Qt::OtherFocusReason);
-  TextField1->selectAll();
+  captionField->setReadOnly(false);
+  captionField->setProperty("editing", true);
+  captionField->style()->unpolish(captionField);
+  captionField->style()->polish(captionField);
+  captionField->setFocusPolicy(Qt::StrongFocus);
+  captionField->setText(mCaption);
+  captionField->setFocus(Qt::OtherFocusReason);
+  captionField->selectAll();
   oldLabel = mCaption;
 }
 
 void iconButton::hideCaption() {
   mCaptionHidden = true;
-  TextField1->hide();
+  captionField->hide();
   layoutChildren();
 }
 
 QRect iconButton::optionsButtonRect() const {
-  return actionButton->geometry();
+  return optionsButton->geometry();
 }
 
 void iconButton::endCaptionEdit() {
-  if (TextField1->isReadOnly())
+  if (captionField->isReadOnly())
     return;
-  TextField1->setReadOnly(true);
-  TextField1->setProperty("editing", false);
-  TextField1->style()->unpolish(TextField1);
-  TextField1->style()->polish(TextField1);
-  TextField1->deselect();
-  TextField1->setFocusPolicy(Qt::NoFocus);
-  const QString text = TextField1->text();
+  captionField->setReadOnly(true);
+  captionField->setProperty("editing", false);
+  captionField->style()->unpolish(captionField);
+  captionField->style()->polish(captionField);
+  captionField->deselect();
+  captionField->setFocusPolicy(Qt::NoFocus);
+  const QString text = captionField->text();
   mCaption = text;
   showCaption();
   if (text != oldLabel) {
@@ -198,15 +198,15 @@ void iconButton::layoutChildren() {
   const QRect area(8, 8, w - 16, h - 8 - (mCaptionHidden ? 0 : kCaptionRoom));
   const int side = std::min({mIconSize, area.width(), std::max(area.height(), 1)});
   mCanvas = QRect(area.center().x() - side / 2 + 1, area.center().y() - side / 2 + 1, side, side);
-  TextField1->setGeometry(2, h - 18, w - 4, 16);
+  captionField->setGeometry(2, h - 18, w - 4, 16);
   if (!isEditingCaption())
     showCaption();
-  actionButton->setGeometry(w - 21, 7, 16, 16);
-  checkButton->setGeometry(5, 4, 20, 20);
+  optionsButton->setGeometry(w - 21, 7, 16, 16);
+  includeBox->setGeometry(5, 4, 20, 20);
 }
 
 void iconButton::updateOptionsVisibility() {
-  actionButton->setVisible(mHasOptions && (mHovered || mLockButton));
+  optionsButton->setVisible(mHasOptions && (mHovered || mLockButton));
 }
 
 void iconButton::paintEvent(QPaintEvent*) {
@@ -276,7 +276,7 @@ void iconButton::leaveEvent(QEvent*) {
 }
 
 bool iconButton::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != TextField1)
+  if (watched != captionField)
     return QWidget::eventFilter(watched, event);
   switch (event->type()) {
   case QEvent::MouseButtonPress:
@@ -320,7 +320,7 @@ bool iconButton::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (isEditingCaption() && key == Qt::Key_Escape) {
-      TextField1->setText(oldLabel);
+      captionField->setText(oldLabel);
       endCaptionEdit();
       return true;
     }

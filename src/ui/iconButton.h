@@ -93,8 +93,8 @@ private:
   bool mDragHighlight = false;
   bool mHovered = false;
   bool mRenamable = true;
-  QLineEdit* TextField1;
-  QToolButton* actionButton;
-  QCheckBox* checkButton;
+  QLineEdit* captionField;
+  QToolButton* optionsButton;
+  QCheckBox* includeBox;
   QElapsedTimer lastTextFieldClick;
 };

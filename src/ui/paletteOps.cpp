@@ -75,18 +75,25 @@ std::string imageIDOf(const std::shared_ptr<IRTargetLayer>& layer) {
 
 } // namespace
 
-QString chooseImageFile(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer,
-                        const std::filesystem::path& file) {
+Result<void> chooseImageFile(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer,
+                             const std::filesystem::path& file) {
+  constexpr const char* kWhere = "paletteOps.chooseImageFile";
+  const auto refused = [&](const QString& why) {
+    return Error{ErrorCode::Invalid, kWhere, why.toStdString(), file.string()};
+  };
   const std::string imageID = imageIDOf(layer);
   if (imageID.empty())
-    return tr("Only an image layer can show a picture.");
+    return refused(tr("Only an image layer can show a picture."));
   // Said precisely when the file itself cannot be read; the core then changes nothing.
-  if (const auto bytes = fileRead::readRegularFile(file, DKPicture::kMaxFileBytes); !bytes)
-    return QString::fromStdString(bytes.error().text());
-  document.undo->endMerging(); // a new picture is a step of its own, however soon it comes
+  if (auto bytes = fileRead::readRegularFile(file, DKPicture::kMaxFileBytes); !bytes) {
+    Error error = bytes.error();
+    error.message = error.text(); // the file and the system's reason
+    return error;
+  }
+  undoController::gesture step(*document.undo); // a new picture is a step of its own
   if (!IRDocumentStorage::chooseImageFile(document, imageID, file, layer))
-    return document.docPkg ? tr("It is not a picture that can be opened, or it is damaged.")
-                           : tr("The document could not be saved to hold the picture.");
+    return refused(document.docPkg ? tr("It is not a picture that can be opened, or it is damaged.")
+                                   : tr("The document could not be saved to hold the picture."));
   return {};
 }
 
@@ -97,7 +104,7 @@ bool removeImage(IRDocument& document, const std::shared_ptr<IRTargetLayer>& lay
   const auto* record = document.imageStore.find(image->imageID());
   if (!record || !*record || (*record)->bundleFileName().empty())
     return false;
-  document.undo->endMerging();
+  undoController::gesture step(*document.undo);
   imageStorage::setImageFile(**record, std::nullopt, document.docPkg);
   document.imageUpdated(image->imageID());
   return true;

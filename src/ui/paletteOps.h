@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Error.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -40,10 +42,10 @@ const std::vector<fontFamily>& fontFamilies();
 // for a system font (".") or a name nothing answers.
 std::pair<QString, QString> resolveFont(const std::string& fontName);
 
-// Puts the file into the layer's image (see IRDocumentStorage::chooseImageFile). Returns an
-// empty text on success, else what went wrong, for the user.
-QString chooseImageFile(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer,
-                        const std::filesystem::path& file);
+// Puts the file into the layer's image (see IRDocumentStorage::chooseImageFile); the error's
+// message says what went wrong, for the user.
+Result<void> chooseImageFile(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer,
+                             const std::filesystem::path& file);
 // Takes the image out of the layer's record (undoable). False when there was none.
 bool removeImage(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer);
 

@@ -73,12 +73,12 @@ void circularDial::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 rotationField::rotationField(QWidget* parent) : QWidget(parent) {
-  Slider1 = new circularDial(this);
-  Slider1->setGeometry(0, 0, 24, 24);
-  TextField1 = new QLineEdit("360", this);
-  TextField1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  TextField1->setGeometry(30, 0, 40, 23);
-  TextField1->installEventFilter(this);
+  dial = new circularDial(this);
+  dial->setGeometry(0, 0, 24, 24);
+  numberField = new QLineEdit("360", this);
+  numberField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  numberField->setGeometry(30, 0, 40, 23);
+  numberField->installEventFilter(this);
   const auto arrow = [this](Qt::ArrowType type, int top) {
     auto* button = new QToolButton(this);
     button->setArrowType(type);
@@ -93,8 +93,23 @@ rotationField::rotationField(QWidget* parent) : QWidget(parent) {
   downArrow = arrow(Qt::DownArrow, 11);
   connect(upArrow, &QToolButton::clicked, this, [this] { stepBy(-1); });
   connect(downArrow, &QToolButton::clicked, this, [this] { stepBy(1); });
-  connect(Slider1, &QAbstractSlider::valueChanged, this, &rotationField::dialMoved);
-  connect(TextField1, &QLineEdit::textChanged, this, &rotationField::textChanged);
+  connect(dial, &QAbstractSlider::valueChanged, this, &rotationField::dialMoved);
+  for (QAbstractButton* control :
+       {static_cast<QAbstractButton*>(upArrow), static_cast<QAbstractButton*>(downArrow)}) {
+    connect(control, &QAbstractButton::pressed, this, &rotationField::gestureStarted);
+    connect(control, &QAbstractButton::released, this, &rotationField::gestureEnded);
+  }
+  connect(dial, &QAbstractSlider::sliderPressed, this, &rotationField::gestureStarted);
+  connect(dial, &QAbstractSlider::sliderReleased, this, &rotationField::gestureEnded);
+  connect(numberField, &QLineEdit::textEdited, this, [this] {
+    if (!std::exchange(mTyping, true))
+      emit gestureStarted();
+  });
+  connect(numberField, &QLineEdit::editingFinished, this, [this] {
+    if (std::exchange(mTyping, false))
+      emit gestureEnded();
+  });
+  connect(numberField, &QLineEdit::textChanged, this, &rotationField::textChanged);
   setFixedSize(87, 24);
 }
 
@@ -111,7 +126,7 @@ int wholeNumberIn(const QString& text) {
 } // namespace
 
 int rotationField::value() const {
-  const int shown = wholeNumberIn(TextField1->text());
+  const int shown = wholeNumberIn(numberField->text());
   return flipped ? 360 - shown : shown;
 }
 
@@ -121,29 +136,29 @@ void rotationField::setValue(int degrees) {
     a += 360;
   if (flipped)
     a = 360 - a;
-  TextField1->setText(QString::number(a == 360 ? 0 : a));
+  numberField->setText(QString::number(a == 360 ? 0 : a));
   tickleFrame();
 }
 
 void rotationField::tickleFrame() {
-  Slider1->setGeometry(0, 0, Slider1->width(), Slider1->height());
-  Slider1->update();
+  dial->setGeometry(0, 0, dial->width(), dial->height());
+  dial->update();
 }
 
 void rotationField::dialMoved(int value) {
-  if (!Slider1->isEnabled())
+  if (!dial->isEnabled())
     return;
   const QString shown = QString::number(value == 360 ? 0 : value);
-  if (shown != TextField1->text())
-    TextField1->setText(shown);
+  if (shown != numberField->text())
+    numberField->setText(shown);
 }
 
 void rotationField::textChanged(const QString& text) {
   // The dial follows the text without writing back into it.
-  Slider1->blockSignals(true);
-  Slider1->setValue(wholeNumberIn(text));
-  Slider1->blockSignals(false);
-  Slider1->update();
+  dial->blockSignals(true);
+  dial->setValue(wholeNumberIn(text));
+  dial->blockSignals(false);
+  dial->update();
   emit valueChanged();
 }
 
@@ -152,7 +167,7 @@ void rotationField::stepBy(int delta) {
 }
 
 bool rotationField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TextField1 && event->type() == QEvent::KeyPress) {
+  if (watched == numberField && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
       stepBy(key == Qt::Key_Up ? -1 : 1);

@@ -43,13 +43,20 @@ public:
   // Redraws the dial.
   void tickleFrame();
 
-  circularDial* Slider1;
-  QLineEdit* TextField1;
+  circularDial* dial;
+  QLineEdit* numberField;
   QToolButton* upArrow;
   QToolButton* downArrow;
 
+private:
+  bool mTyping = false; // typing in the number field, until it is finished
+
 signals:
   void valueChanged();
+  // A gesture of the user starts (the dial or an arrow pressed, typing begun) and ends: the
+  // changes between are one undo step.
+  void gestureStarted();
+  void gestureEnded();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,20 +8,25 @@
 #include <cmath>
 
 sliderField::sliderField(QWidget* parent) : QWidget(parent) {
-  Slider1 = new QSlider(Qt::Horizontal, this);
-  Slider1->setRange(0, 100);
-  Slider1->setSingleStep(1);
-  Slider1->setPageStep(20);
-  Slider1->setTracking(true);
-  TextField1 = new QLineEdit(formatted(100), this);
-  TextField1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont small = TextField1->font();
+  slider = new QSlider(Qt::Horizontal, this);
+  slider->setRange(0, 100);
+  slider->setSingleStep(1);
+  slider->setPageStep(20);
+  slider->setTracking(true);
+  numberField = new QLineEdit(formatted(100), this);
+  numberField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont small = numberField->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  TextField1->setFont(small);
-  TextField1->installEventFilter(this);
-  connect(Slider1, &QSlider::valueChanged, this, &sliderField::sliderMoved);
-  connect(Slider1, &QSlider::sliderPressed, this, &sliderField::prepareUndo);
-  connect(TextField1, &QLineEdit::textEdited, this, &sliderField::textEdited);
+  numberField->setFont(small);
+  numberField->installEventFilter(this);
+  connect(slider, &QSlider::valueChanged, this, &sliderField::sliderMoved);
+  connect(slider, &QSlider::sliderPressed, this, &sliderField::gestureStarted);
+  connect(slider, &QSlider::sliderReleased, this, &sliderField::gestureEnded);
+  connect(numberField, &QLineEdit::textEdited, this, &sliderField::textEdited);
+  connect(numberField, &QLineEdit::editingFinished, this, [this] {
+    if (std::exchange(mTyping, false))
+      emit gestureEnded();
+  });
   resize(300, 22);
 }
 
@@ -32,41 +37,41 @@ QString sliderField::formatted(int value) {
 
 void sliderField::resizeEvent(QResizeEvent*) {
   // The slider follows the left, top and right edges; the text box the top and right edges.
-  const int textWidth = std::max(30, TextField1->fontMetrics().horizontalAdvance("0000") + 8);
-  TextField1->setGeometry(width() - textWidth, 1, textWidth, 20);
-  Slider1->setGeometry(0, 0, std::max(0, width() - textWidth - 8), 22);
+  const int textWidth = std::max(30, numberField->fontMetrics().horizontalAdvance("0000") + 8);
+  numberField->setGeometry(width() - textWidth, 1, textWidth, 20);
+  slider->setGeometry(0, 0, std::max(0, width() - textWidth - 8), 22);
 }
 
 int sliderField::value() const {
-  return Slider1->value();
+  return slider->value();
 }
 
 int sliderField::minimum() const {
-  return Slider1->minimum();
+  return slider->minimum();
 }
 
 int sliderField::maximum() const {
-  return Slider1->maximum();
+  return slider->maximum();
 }
 
 void sliderField::setMinimum(int value) {
-  Slider1->setMinimum(value);
+  slider->setMinimum(value);
 }
 
 void sliderField::setMaximum(int value) {
-  Slider1->setMaximum(value);
+  slider->setMaximum(value);
 }
 
 void sliderField::setRange(int minimum, int maximum) {
   const bool was = std::exchange(updating, true);
-  Slider1->setRange(minimum, maximum);
+  slider->setRange(minimum, maximum);
   updating = was;
 }
 
 void sliderField::setValue(int value) {
   const bool was = std::exchange(updating, true);
-  Slider1->setValue(value);
-  TextField1->setText(formatted(Slider1->value()) + unitIndicator);
+  slider->setValue(value);
+  numberField->setText(formatted(slider->value()) + unitIndicator);
   updating = was;
 }
 
@@ -78,7 +83,7 @@ void sliderField::sliderMoved(int value) {
   if (updating)
     return;
   updating = true;
-  TextField1->setText(formatted(value) + unitIndicator);
+  numberField->setText(formatted(value) + unitIndicator);
   updating = false;
   emit valueChanged();
 }
@@ -104,19 +109,21 @@ int numberIn(const QString& text) {
 void sliderField::textEdited(const QString& text) {
   if (updating)
     return;
+  if (!std::exchange(mTyping, true))
+    emit gestureStarted();
   updating = true;
-  Slider1->setValue(numberIn(text));
+  slider->setValue(numberIn(text));
   updating = false;
   emit valueChanged();
 }
 
 bool sliderField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == TextField1 && event->type() == QEvent::KeyPress) {
+  if (watched == numberField && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
       const int step = key == Qt::Key_Up ? 1 : -1;
-      const QString text = QString::number(numberIn(TextField1->text()) + step);
-      TextField1->setText(text);
+      const QString text = QString::number(numberIn(numberField->text()) + step);
+      numberField->setText(text);
       textEdited(text);
       return true;
     }

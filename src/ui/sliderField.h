@@ -28,8 +28,8 @@ public:
   // Text shown after the number (empty unless set).
   QString unitIndicator;
 
-  QSlider* Slider1;
-  QLineEdit* TextField1;
+  QSlider* slider;
+  QLineEdit* numberField;
 
   // "#,###" with 0 shown as "0".
   static QString formatted(int value);
@@ -37,8 +37,10 @@ public:
 signals:
   // After a change made by the user.
   void valueChanged();
-  // The slider was pressed: a new gesture starts.
-  void prepareUndo();
+  // A gesture of the user starts (the slider pressed, typing begun) and ends (the slider let
+  // go, the typing finished): the changes between are one undo step.
+  void gestureStarted();
+  void gestureEnded();
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -47,5 +49,6 @@ protected:
 private:
   void sliderMoved(int value);
   void textEdited(const QString& text);
+  bool mTyping = false; // typing in the number field, until it is finished
   bool updating = false;
 };

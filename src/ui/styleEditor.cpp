@@ -66,7 +66,7 @@ styleEditor::styleEditor(QWidget* parent) : QFrame(parent) {
   direction = new rotationField(this);
   direction->move(204, 61);
   direction->setToolTip(tr("Gradient direction"));
-  direction->Slider1->mathematicalAngles = true; // the knob points the gradient's way
+  direction->dial->mathematicalAngles = true; // the knob points the gradient's way
   actionButton = new QToolButton(this);
   actionButton->setAutoRaise(true);
   actionButton->setGeometry(kSize.width() - 26, 8, 18, 18);

@@ -1,6 +1,5 @@
 #include "ui/styleSheetEditor.h"
 
-#include "base/cvNotificationCenter.h"
 #include "model/IRFiller.h"
 #include "model/identifiers.h"
 #include "ui/colorWell.h"
@@ -167,11 +166,8 @@ void styleSheetEditor::save() {
   for (styleEditor* tile : mTiles)
     if (tile->fill())
       fills.push_back(tile->fill());
-  if (mTable) {
-    if (commit)
-      commit(*mTable, fills);
-    cvNotificationCenter::shared().send("styleSheetEditor.changedSheet", mTable);
-  }
+  if (mTable && commit)
+    commit(*mTable, fills);
   accept();
 }
 

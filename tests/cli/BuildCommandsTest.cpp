@@ -157,3 +157,25 @@ TEST_F(BuildCommands, ExportTakesItsFormatFromTheFileName) {
 }
 
 } // namespace
+
+// A build that cannot write one of its files goes on with the others and ends with 1, naming
+// the file and the reason.
+TEST_F(BuildCommands, AnOutputThatCannotBeWrittenFailsTheBuildPartWay) {
+  struct Blocked {
+    const char* path; // made a folder before the build
+    const char* named;
+  };
+  for (const Blocked& c : {Blocked{"Windows App icon.ico", "Windows App icon.ico"},
+                           Blocked{"iOS App Icon/Spotlight40x40.png", "Spotlight40x40.png"}}) {
+    SCOPED_TRACE(c.path);
+    const fs::path out = folder / "blocked";
+    fs::remove_all(out);
+    fs::create_directories(out / c.path);
+    const Outcome built = run({"build", kDemo, "-o", out.string()});
+    EXPECT_EQ(built.status, 1);
+    EXPECT_NE(built.err.find("Not created \"" + std::string(c.named) + "\": Is a directory"),
+              std::string::npos)
+        << built.err;
+    EXPECT_TRUE(fs::is_regular_file(out / "macOS App icon.icns")) << "the others are written";
+  }
+}

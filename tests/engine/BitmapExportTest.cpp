@@ -71,19 +71,20 @@ INSTANTIATE_TEST_SUITE_P(Formats, BitmapExport,
                                            ExportCase{"public.tiff", true, "c.tiff", 0, "tiff_lzw"},
                                            ExportCase{"public.tiff", false, "d.tiff", 0, "raw"}));
 
-TEST(IRBitmapExport, ASizeOfZeroOrAnUnwritablePlaceShowsTheFixedMessage) {
+// A failure gives its cause; the editor says the fixed message over it.
+TEST(IRBitmapExport, ASizeOfZeroOrAnUnwritablePlaceFailsWithItsCause) {
   auto document = openDemo();
-  std::vector<std::string> messages;
-  document->showMessage = [&](const std::string& m) { messages.push_back(m); };
   TempFolder out;
   const pngQuantiser none;
   document->exportBitmapSettings = settings("public.png", "", "64", "72", false);
   EXPECT_FALSE(IRBitmapExport::exportAsBitmapImage(*document, out / "zero.png", none));
   document->exportBitmapSettings = settings("public.png", "64", "64", "72", false);
-  EXPECT_FALSE(IRBitmapExport::exportAsBitmapImage(*document, out / "no" / "x.png", none));
+  const auto unwritable =
+      IRBitmapExport::exportAsBitmapImage(*document, out / "no" / "x.png", none);
+  ASSERT_FALSE(unwritable);
+  EXPECT_EQ(unwritable.error().code, ErrorCode::Io);
   EXPECT_EQ(entries(out.path()), std::set<std::string>{});
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[1],
+  EXPECT_EQ(IRBitmapExport::unableToSaveMessage("x.png"),
             "Unable to save the image to \"x.png\".\n\nAt this in the program, it's unable to "
             "retrieve an error code or message. Please try again and try choosing a different "
             "location or file format.");

@@ -175,3 +175,120 @@ TEST(undoController, EndMergingMakesTheNextWriteOfTheKeyAStepOfItsOwn) {
   f.undo->performUndo();
   EXPECT_EQ(layer->value("opacity"), Value(0.3));
 }
+
+namespace {
+
+// The saved state: the document is changed exactly when its history is away from the step it
+// was saved at, or something kept outside the history changed since.
+struct SavedStateCase {
+  const char* what;
+  std::function<void(StackFixture&, IRTargetLayer&)> after; // after a save at one step
+  bool changed;
+};
+
+class SavedState : public ::testing::TestWithParam<SavedStateCase> {};
+
+TEST_P(SavedState, UndoAndRedoBackToTheSavedStepClearTheMark) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->setValue("opacity", 0.5);
+  f.document.setChanged(false); // saved here
+  EXPECT_FALSE(f.document.isChanged());
+  GetParam().after(f, *layer);
+  EXPECT_EQ(f.document.isChanged(), GetParam().changed) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, SavedState,
+    ::testing::Values(SavedStateCase{"a change",
+                                     [](StackFixture& f, IRTargetLayer& l) {
+                                       f.now += 30, l.setValue("scale", 2.0);
+                                     },
+                                     true},
+                      SavedStateCase{"a change undone",
+                                     [](StackFixture& f, IRTargetLayer& l) {
+                                       l.setValue("scale", 2.0);
+                                       f.undo->performUndo();
+                                     },
+                                     false},
+                      SavedStateCase{"the saved step undone",
+                                     [](StackFixture& f, IRTargetLayer&) { f.undo->performUndo(); },
+                                     true},
+                      SavedStateCase{"the saved step undone and redone",
+                                     [](StackFixture& f, IRTargetLayer&) {
+                                       f.undo->performUndo();
+                                       f.undo->performRedo();
+                                     },
+                                     false},
+                      // A write of the saved step's key within two seconds must not merge into the
+                      // saved step: that step stands for what the file holds.
+                      SavedStateCase{"the same key again at once",
+                                     [](StackFixture& f, IRTargetLayer& l) {
+                                       l.setValue("opacity", 0.6);
+                                       f.undo->performUndo();
+                                     },
+                                     false},
+                      SavedStateCase{"the saved step dropped from the redo stack",
+                                     [](StackFixture& f, IRTargetLayer& l) {
+                                       f.undo->performUndo();
+                                       l.setValue("scale", 2.0);
+                                       f.undo->performUndo();
+                                     },
+                                     true},
+                      SavedStateCase{"a change outside the history, then back to the saved step",
+                                     [](StackFixture& f, IRTargetLayer& l) {
+                                       f.document.setChanged(true);
+                                       l.setValue("scale", 2.0);
+                                       f.undo->performUndo();
+                                     },
+                                     true}),
+    [](const auto& param) { return "case" + std::to_string(param.index); });
+
+TEST(undoController, AGestureIsOneStepHoweverLongItLasts) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->dictionaryValue()->set("opacity", 0.5);
+  {
+    undoController::gesture drag(*f.undo);
+    for (double v : {0.6, 0.7, 0.8}) {
+      f.now += 600; // ten seconds between moves
+      layer->setValue("opacity", v);
+    }
+    layer->setValue("scale", 2.0); // a second key joins the same step
+  }
+  ASSERT_EQ(f.undo->undoSteps().size(), 1u);
+  f.undo->performUndo();
+  EXPECT_EQ(layer->value("opacity"), Value(0.5));
+  EXPECT_FALSE(layer->dictionaryValue()->hasKey("scale"));
+  f.undo->performRedo();
+  EXPECT_EQ(layer->value("opacity"), Value(0.8));
+  EXPECT_EQ(layer->value("scale"), Value(2.0));
+}
+
+TEST(undoController, TwoGesturesAreTwoStepsEvenWithinTwoSeconds) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  for (bool on : {true, false}) {
+    undoController::gesture click(*f.undo);
+    layer->setValue("hidden", on);
+  }
+  EXPECT_EQ(f.undo->undoSteps().size(), 2u);
+  // A write without a gesture right after a gesture does not merge into it either.
+  layer->setValue("hidden", true);
+  EXPECT_EQ(f.undo->undoSteps().size(), 3u);
+}
+
+TEST(undoController, AGestureThatChangesNothingRecordsNothing) {
+  StackFixture f(1);
+  auto layer = f.target->layer(0);
+  layer->dictionaryValue()->set("opacity", 0.5);
+  { undoController::gesture nothing(*f.undo); }
+  {
+    undoController::gesture same(*f.undo);
+    layer->setValue("opacity", 0.5); // the value it has: no change
+  }
+  EXPECT_TRUE(f.undo->undoSteps().empty());
+  EXPECT_FALSE(f.document.isChanged());
+}
+
+} // namespace

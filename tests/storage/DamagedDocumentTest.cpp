@@ -32,20 +32,17 @@ class DamagedDocument : public ::testing::TestWithParam<DamagedCase> {};
 TEST_P(DamagedDocument, OpensOrRefusesWithoutHarm) {
   const DamagedCase& c = GetParam();
   IRDocument document;
-  std::vector<std::string> messages;
-  document.showMessage = [&](const std::string& m) { messages.push_back(m); };
   CapturingSink sink;
-  EXPECT_EQ(bool(IRDocumentStorage::openFile(document, kCorpus / c.file)), c.opens);
+  const auto opened = IRDocumentStorage::openFile(document, kCorpus / c.file);
+  EXPECT_EQ(bool(opened), c.opens);
   if (*c.logLine) {
     const auto lines = sink.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end()) << c.logLine;
   }
   if (c.showsMessage) {
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Unable to understand the data in " + std::string(c.file) +
-                               ".\n\nSorry but we're not going to try any further.");
-  } else {
-    EXPECT_TRUE(messages.empty());
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message, "Unable to understand the data in " + std::string(c.file) +
+                                          ". Sorry but we're not going to try any further.");
   }
   if (!c.opens) {
     EXPECT_TRUE(document.icons().empty());
@@ -150,7 +147,6 @@ TEST_F(HostilePackage, APartThatIsAFifoIsRefusedWithoutWaiting) {
     fs::remove(package / part);
     ASSERT_EQ(::mkfifo((package / part).c_str(), 0600), 0);
     IRDocument document;
-    document.showMessage = [](const std::string&) {};
     CapturingSink sink;
     EXPECT_FALSE(IRDocumentStorage::openFile(document, package));
     EXPECT_TRUE(document.icons().empty());

@@ -1,5 +1,7 @@
 #include "StorageFixture.h"
 
+#include <fstream>
+
 #include "gfx/graphics.h"
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
@@ -40,11 +42,9 @@ size_t firstDifference(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 
 struct DocumentStorage : StorageFixture {
   IRDocument document;
-  std::vector<std::string> messages;
   void SetUp() override {
     StorageFixture::SetUp();
     document.newFile();
-    document.showMessage = [this](const std::string& m) { messages.push_back(m); };
   }
   fs::path mainData(const fs::path& package) { return package / "mainData.plist"; }
 };
@@ -128,16 +128,35 @@ TEST_F(DocumentStorage, SavingToASecondPlaceLeavesTheFirstUntouched) {
   EXPECT_EQ(readText(mainData(first)), firstMain);
   EXPECT_TRUE(fs::exists(second / "sharedLogo-001.png")) << "images travel with the document";
   document.sharedLabelSettings->set("sharedLabel", "Later");
-  const auto cancelled = IRDocumentStorage::save(document, std::nullopt, false);
-  ASSERT_FALSE(cancelled) << "no save panel: cancelled";
-  EXPECT_EQ(cancelled.error().code, ErrorCode::Cancelled);
-  document.askSaveLocation = [&](const std::string& suggested) {
-    EXPECT_EQ(suggested, "Second.sigilcraft");
-    return std::optional<fs::path>(document.docPkg->packageFile());
-  };
-  ASSERT_TRUE(IRDocumentStorage::save(document, std::nullopt, false));
+  ASSERT_EQ(document.docPkg->packageFile(), second) << "the document continues at its new place";
+  ASSERT_TRUE(IRDocumentStorage::save(document, document.docPkg->packageFile(), false));
   EXPECT_EQ(readText(mainData(first)), firstMain);
   EXPECT_NE(readText(mainData(second)).find("Later"), std::string::npos);
+}
+
+// The document is safe once its dictionary is written: pictures that cannot be written besides
+// it make a warning, not a failed save.
+TEST_F(DocumentStorage, PreviewPicturesThatCannotBeWrittenAreAWarningOfASavedDocument) {
+  const fs::path file = folder / "Previews.sigilcraft";
+  ASSERT_TRUE(IRDocumentStorage::save(document, file, false));
+  fs::remove_all(file / "QuickLook");
+  { std::ofstream(file / "QuickLook") << "a file where the folder belongs"; }
+  document.sharedLabelSettings->set("sharedLabel", "Kept");
+  document.setChanged(true);
+  const auto saved = IRDocumentStorage::save(document, file, false);
+  ASSERT_TRUE(saved) << saved.error().text();
+  ASSERT_EQ(saved->warnings.size(), 1u);
+  EXPECT_NE(saved->warnings[0].find("preview pictures"), std::string::npos) << saved->warnings[0];
+  EXPECT_FALSE(document.isChanged());
+  EXPECT_NE(readText(mainData(file)).find("Kept"), std::string::npos);
+}
+
+// A place where no package can be made is said in the user's words.
+TEST_F(DocumentStorage, APlaceWithoutRoomForAPackageIsAPlacementError) {
+  const auto saved = IRDocumentStorage::save(document, "/proc/no-such-place/Doc.sigilcraft", false);
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(IRDocumentStorage::isPlacementError(saved.error()));
+  EXPECT_EQ(saved.error().message, "Unable to save the document here, please try elsewhere.");
 }
 
 TEST_F(DocumentStorage, AValueThatCannotBeStoredFailsTheSave) {
@@ -166,11 +185,13 @@ TEST_F(DocumentStorage, ANewerBuildIsAskedAboutAndCancelOpensNothing) {
   std::vector<std::string> asked;
   bool answer = false;
   IRDocument reopened;
-  reopened.askOpenAnyway = [&](const std::string& message, const std::string& explanation) {
+  const auto openAnyway = [&](const std::string& message, const std::string& explanation) {
     asked = {message, explanation};
     return answer;
   };
-  EXPECT_FALSE(IRDocumentStorage::openFile(reopened, file));
+  const auto declined = IRDocumentStorage::openFile(reopened, file, openAnyway);
+  ASSERT_FALSE(declined);
+  EXPECT_EQ(declined.error().code, ErrorCode::Cancelled) << "the user chose: nothing to tell";
   EXPECT_TRUE(reopened.icons().empty());
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(
@@ -181,7 +202,7 @@ TEST_F(DocumentStorage, ANewerBuildIsAskedAboutAndCancelOpensNothing) {
                           saved.versionText +
                           ". Please use the newer version to edit this document.");
   answer = true;
-  EXPECT_TRUE(IRDocumentStorage::openFile(reopened, file));
+  EXPECT_TRUE(IRDocumentStorage::openFile(reopened, file, openAnyway));
   EXPECT_EQ(reopened.icons().size(), 6u);
 }
 

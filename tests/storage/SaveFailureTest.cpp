@@ -1,4 +1,5 @@
-// Saving reports what it could not write, down to the quick-look pictures.
+// Saving reports what it could not write, down to the quick-look pictures: the document itself
+// is saved, and the pictures that failed are a warning.
 #include "StorageFixture.h"
 
 #include "model/IRIconDescription.h"
@@ -12,7 +13,7 @@ namespace {
 
 using SaveFailure = StorageFixture;
 
-TEST_F(SaveFailure, AQuickLookPictureThatCouldNotBeDrawnFailsTheSave) {
+TEST_F(SaveFailure, AQuickLookPictureThatCouldNotBeDrawnIsAWarningOfASavedDocument) {
   IRDocument document;
   document.newFile();
   // A label whose placement is not a number makes cairo stop drawing half way.
@@ -25,8 +26,11 @@ TEST_F(SaveFailure, AQuickLookPictureThatCouldNotBeDrawnFailsTheSave) {
       target));
   CapturingSink sink;
   const auto saved = IRDocumentStorage::save(document, folder / "Broken.sigilcraft", false);
-  ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().code, ErrorCode::DrawingFailed) << saved.error().text();
+  ASSERT_TRUE(saved) << saved.error().text();
+  ASSERT_EQ(saved->warnings.size(), 1u);
+  EXPECT_EQ(saved->warnings[0].rfind("The preview pictures could not be written: ", 0), 0u)
+      << saved->warnings[0];
+  EXPECT_FALSE(document.isChanged());
   const auto lines = sink.lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(

@@ -10,7 +10,12 @@
 #include "model/IRDocument.h"
 #include "storage/IRDocumentStorage.h"
 #include "support/CapturingSink.h"
+#include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/IconRow.h"
+#include "ui/LayersPanel.h"
+#include "ui/StyleRow.h"
+#include "ui/TargetColumn.h"
 #include "ui/iconFileViewer.h"
 
 #include <QDir>
@@ -138,14 +143,14 @@ private slots:
 
     // The application opens each in the right kind of window, or none.
     App app;
-    auto* document = qobject_cast<DocumentWindow*>(app.OpenDocument(package));
+    auto* document = qobject_cast<DocumentWindow*>(app.openDocument(package));
     QVERIFY(document);
-    QCOMPARE(document->documentName(), QString("Routed"));
-    QCOMPARE(app.OpenDocument(package), document); // already open: brought forward
-    auto* viewer = qobject_cast<iconFileViewer*>(app.OpenDocument(icns));
+    QCOMPARE(document->controller().documentName(), QString("Routed"));
+    QCOMPARE(app.openDocument(package), document); // already open: brought forward
+    auto* viewer = qobject_cast<iconFileViewer*>(app.openDocument(icns));
     QVERIFY(viewer);
     QVERIFY(viewer->list()->count() > 0);
-    QVERIFY(app.OpenDocument(mHome / "files" / "notes.txt") == nullptr);
+    QVERIFY(app.openDocument(mHome / "files" / "notes.txt") == nullptr);
     document->close();
     viewer->close();
   }

@@ -9,8 +9,13 @@
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
+#include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
 #include "ui/IRExportPanel.h"
+#include "ui/IconRow.h"
+#include "ui/LayersPanel.h"
+#include "ui/StyleRow.h"
+#include "ui/TargetColumn.h"
 #include "ui/buildDialogs.h"
 #include "ui/exportOptionsPanel.h"
 #include "ui/iconButton.h"
@@ -83,18 +88,22 @@ private:
   std::vector<fs::path> mRevealed;
 
   std::unique_ptr<DocumentWindow> newWindow() {
-    auto window = std::make_unique<DocumentWindow>();
+    editorSettings settings;
+    settings.closeAlwaysConfirmsChanges = [] { return false; };
+    auto window = std::make_unique<DocumentWindow>(settings);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->presentSheet = [this](QWidget*, const sheetRequest& request) {
+    window->questions.presentSheet = [this](const sheetRequest& request) {
       mAsked.push_back(request);
       return sheetAnswer::action;
     };
-    window->revealItems = [this](const std::vector<fs::path>& items) {
+    window->questions.revealItems = [this](const std::vector<fs::path>& items) {
       std::lock_guard lock(mRevealedMutex);
       mRevealed.insert(mRevealed.end(), items.begin(), items.end());
     };
-    window->askBuildFolder = [] { return std::optional<fs::path>(); };
-    window->askBuildFile = [](const QString&, const QString&) { return std::optional<fs::path>(); };
+    window->questions.askBuildFolder = [] { return std::optional<fs::path>(); };
+    window->questions.askBuildFile = [](const QString&, const QString&) {
+      return std::optional<fs::path>();
+    };
     window->newFile();
     window->show();
     return window;
@@ -123,8 +132,6 @@ private slots:
   void init() {
     mAsked.clear();
     mRevealed.clear();
-    DocumentWindow::closeAlwaysConfirmsChanges = [] { return false; };
-    DocumentWindow::canOptimizeForSpeed = [] { return true; };
   }
 
   // Every panel opens as a popup of its target button, locks the button while open, shows the
@@ -150,7 +157,7 @@ private slots:
       QVERIFY(!target->value("exportOptions").isArray());
       window->document().setChanged(false);
 
-      exportOptionsPanel* panel = window->showExportOptions(button);
+      exportOptionsPanel* panel = window->targetColumn()->showExportOptions(button);
       QVERIFY(panel);
       QCOMPARE(panel->objectName(), QString(c.className));
       QVERIFY(panel->isVisible());
@@ -170,7 +177,7 @@ private slots:
   void nameRuleMarksTheNameAndLocksExport() {
     auto window = newWindow();
     exportOptionsPanel* panel =
-        window->showExportOptions(targetButton(*window, IRKeys::targetType::macOS));
+        window->targetColumn()->showExportOptions(targetButton(*window, IRKeys::targetType::macOS));
     QVERIFY(panel && panel->iconName);
     QCOMPARE(panel->iconName->text(), QString("macOS App icon"));
     QVERIFY(panel->exportButton->isEnabled());
@@ -196,7 +203,7 @@ private slots:
     IRExportOptions::setExportOptions(
         *target, {IRExportOptions::makeJob("Mine", IRExportOptions::kICO, IRExportOptions::kICO,
                                            {IRExportOptions::makeElement("8", 8, 8, 96)})});
-    exportOptionsPanel* panel = window->showExportOptions(button);
+    exportOptionsPanel* panel = window->targetColumn()->showExportOptions(button);
     QCOMPARE(panel->iconName->text(), QString("Mine"));
     QVERIFY(panel->resetButton);
     panel->resetButton->click();
@@ -210,7 +217,7 @@ private slots:
   void presetsTickTheirBoxes() {
     auto window = newWindow();
     exportOptionsPanel* iOS =
-        window->showExportOptions(targetButton(*window, IRKeys::targetType::iOS));
+        window->targetColumn()->showExportOptions(targetButton(*window, IRKeys::targetType::iOS));
     iOS->applyPreset(1); // iPhone only
     QCOMPARE(jobsText(iOS->settings()),
              std::string("iOS App Icon||AppIcon60x60@2x.png AppIcon60x60@3x.png "
@@ -218,7 +225,7 @@ private slots:
                          "Settings29x29@3x.png \n"));
     iOS->close();
     exportOptionsPanel* mac =
-        window->showExportOptions(targetButton(*window, IRKeys::targetType::macOS));
+        window->targetColumn()->showExportOptions(targetButton(*window, IRKeys::targetType::macOS));
     mac->format[1]->setChecked(true); // Iconset: the classic boxes are disabled, ticks kept
     int disabled = 0;
     for (QCheckBox* box : mac->sizeBoxes)
@@ -237,17 +244,17 @@ private slots:
     auto window = newWindow();
     const fs::path out = freshFolder("single");
     QString suggested;
-    window->askBuildFile = [&](const QString& name, const QString& filter) {
+    window->questions.askBuildFile = [&](const QString& name, const QString& filter) {
       suggested = name;
       Q_UNUSED(filter);
       return std::optional(out / "Chosen"); // the extension is added
     };
     iconButton* button = targetButton(*window, IRKeys::targetType::windows);
-    exportOptionsPanel* panel = window->showExportOptions(button);
+    exportOptionsPanel* panel = window->targetColumn()->showExportOptions(button);
     panel->iconName->setText("Typed");
     QPointer<exportOptionsPanel> alive(panel);
     panel->exportButton->click();
-    QVERIFY(pumpUntil([&] { return window->buildEngine() != nullptr; }));
+    QVERIFY(pumpUntil([&] { return window->controller().buildEngine() != nullptr; }));
     QVERIFY(!alive || !alive->isVisible());
     QCOMPARE(suggested, QString("Typed.ico"));
     QPointer<progressWindow> progress(window->buildProgressWindow());
@@ -266,12 +273,12 @@ private slots:
   void cancelStopsBetweenTargets() {
     auto window = newWindow();
     const fs::path out = freshFolder("cancelled");
-    window->askBuildFolder = [&] { return std::optional(out); };
+    window->questions.askBuildFolder = [&] { return std::optional(out); };
     for (iconButton* button : window->targetList())
       button->tag->setValue("includeInBuild",
                             targetOf(button)->type() == IRKeys::targetType::macOS ||
                                 targetOf(button)->type() == IRKeys::targetType::iOS);
-    window->buildAllSelected();
+    window->controller().buildAllSelected();
     QVERIFY(pumpUntil([&] { return window->buildProgressWindow() != nullptr; }));
     progressWindow* progress = window->buildProgressWindow();
     QCOMPARE(progress->line1()->font().bold(), true);
@@ -280,9 +287,9 @@ private slots:
     QTest::qWait(300);
     progress->refresh();
     saveScreenshot(progress, "progressWindow");
-    window->buildEngine()->wait();
+    window->controller().buildEngine()->wait();
     progress->refresh();
-    const auto engine = window->buildEngine();
+    const auto engine = window->controller().buildEngine();
     QCOMPARE(progress->line2()->text(), QString("Generated %1 out of %2, %3 remaining.")
                                             .arg(engine->generatedIcons())
                                             .arg(engine->totalIcons())
@@ -298,8 +305,8 @@ private slots:
   void applyToFolderPutsTheIconThereAndShowsIt() {
     auto window = newWindow();
     const fs::path folder = freshFolder("Apply Here");
-    window->askApplyFolder = [&] { return std::optional(folder); };
-    window->applyToFolderCommand();
+    window->questions.askApplyFolder = [&] { return std::optional(folder); };
+    window->controller().applyToFolder();
     QVERIFY(mAsked.empty());
     QVERIFY(fs::is_regular_file(folder / ".directory"));
     QVERIFY(fs::is_regular_file(folder / ".folder-icon.png"));
@@ -308,9 +315,9 @@ private slots:
     // A read-only folder: one sheet with the refusal, nothing written, nothing shown.
     const fs::path locked = freshFolder("Locked");
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    window->askApplyFolder = [&] { return std::optional(locked); };
+    window->questions.askApplyFolder = [&] { return std::optional(locked); };
     mRevealed.clear();
-    window->applyToFolderCommand();
+    window->controller().applyToFolder();
     fs::permissions(locked, fs::perms::owner_all);
     QCOMPARE(int(mAsked.size()), 1);
     QCOMPARE(mAsked[0].message,
@@ -367,7 +374,7 @@ private slots:
     auto window = newWindow();
     const fs::path out = freshFolder("bitmap");
     std::vector<std::pair<DictionaryPtr, QString>> offered;
-    window->askBitmapFile = [&](const DictionaryPtr& settings, const QString& suggested) {
+    window->questions.askBitmapFile = [&](const DictionaryPtr& settings, const QString& suggested) {
       offered.emplace_back(settings, suggested);
       IRExportPanel panel;
       panel.setSettings(settings);
@@ -378,12 +385,12 @@ private slots:
       return std::optional(std::pair(out / "small.tiff", panel.settings()));
     };
     QSignalSpy exported(window.get(), &DocumentWindow::bitmapExported);
-    window->exportAsBitmapCommand();
+    window->controller().exportAsBitmap();
     QVERIFY(exported.wait(30'000));
     QCOMPARE(exported.front().front().toBool(), true);
     QVERIFY(fs::is_regular_file(out / "small.tiff"));
     QCOMPARE(mRevealed, (std::vector<fs::path>{out / "small.tiff"}));
-    window->exportAsBitmapCommand();
+    window->controller().exportAsBitmap();
     QVERIFY(exported.wait(30'000));
     QCOMPARE(int(offered.size()), 2);
     QVERIFY(!offered[0].first);

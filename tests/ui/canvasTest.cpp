@@ -13,7 +13,12 @@
 #include "picture/DKPicture.h"
 #include "storage/PropertyList.h"
 #include "support/heavyTarget.h"
+#include "ui/DocumentController.h"
 #include "ui/DocumentWindow.h"
+#include "ui/IconRow.h"
+#include "ui/LayersPanel.h"
+#include "ui/StyleRow.h"
+#include "ui/TargetColumn.h"
 #include "ui/canvasGeometry.h"
 #include "ui/confirmDeletePopover.h"
 #include "ui/editorClipboard.h"
@@ -121,11 +126,11 @@ private:
   std::unique_ptr<DocumentWindow> windowWithLabel() {
     auto window = std::make_unique<DocumentWindow>();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->presentSheet = [](QWidget*, const sheetRequest&) { return sheetAnswer::cancel; };
+    window->questions.presentSheet = [](const sheetRequest&) { return sheetAnswer::cancel; };
     window->newFile();
     window->document().undo->ticks = [] { return 0.0; };
     window->document().addLayer(IRDocument::addLayerChoice::textLabel);
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     window->layersList()->setCurrentRow(0);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
@@ -306,7 +311,7 @@ private slots:
     const QStringList names{"D", "C", "B", "A"}; // bottom first
     for (int i = 0; i < 4; ++i)
       target->layer(i)->setName(names[i].toStdString());
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     auto* list = static_cast<layerList*>(window->layersList());
     list->setCurrentRow(from);
     emit list->rowMoved(from, layerList::landingRow(from, insertion));
@@ -323,7 +328,7 @@ private slots:
     QVERIFY(window);
     const auto target = window->document().currentTarget();
     window->document().addLayer(IRDocument::addLayerChoice::textLabel);
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     const int count = int(target->layerCount());
     QVERIFY(count >= 3);
     window->layersList()->setCurrentRow(1);
@@ -342,7 +347,7 @@ private slots:
 
     while (target->layerCount() > 1)
       target->removeLayer(*target->layer(0));
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     QTest::keyClick(window->layersList(), Qt::Key_Backspace);
     QVERIFY(!window->findChild<confirmDeletePopover*>());
     QCOMPARE(int(target->layerCount()), 1);
@@ -464,14 +469,14 @@ private slots:
     auto window = windowWithLabel();
     QVERIFY(window);
     std::vector<sheetRequest> told;
-    window->presentSheet = [&told](QWidget*, const sheetRequest& request) {
+    window->questions.presentSheet = [&told](const sheetRequest& request) {
       told.push_back(request);
       return sheetAnswer::action;
     };
     auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
         window->document().addLayer(IRDocument::addLayerChoice::newImage));
     QVERIFY(layer);
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     window->layersList()->setCurrentRow(0);
     const fs::path picture = mHome / "dropped.png";
     QImage red(40, 20, QImage::Format_ARGB32);
@@ -523,7 +528,7 @@ private slots:
         window->document().addLayer(IRDocument::addLayerChoice::newImage));
     QVERIFY(layer);
     layer->setHidden(true);
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     window->layersList()->setCurrentRow(0);
     menuRecorder menus;
     window->enableMenuItems(menus);

@@ -3,7 +3,6 @@
 // enabling and the marks of a changed document.
 #include "uiTestSupport.h"
 
-#include "base/cvNotificationCenter.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -11,8 +10,13 @@
 #include "model/IRTargetStyle.h"
 #include "storage/IRDocumentStorage.h"
 #include "storage/documentPackage.h"
+#include "ui/DocumentController.h"
 #include "ui/DocumentOps.h"
 #include "ui/DocumentWindow.h"
+#include "ui/IconRow.h"
+#include "ui/LayersPanel.h"
+#include "ui/StyleRow.h"
+#include "ui/TargetColumn.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
 
@@ -69,14 +73,15 @@ public:
 
 private:
   fs::path mHome;
+  editorSettings mSettings;
   std::vector<sheetRequest> mAsked;
   sheetAnswer mAnswer = sheetAnswer::cancel;
 
   // A window on a new document whose sheets are answered with `mAnswer` and recorded.
   DocumentWindow* newWindow() {
-    auto* window = new DocumentWindow;
+    auto* window = new DocumentWindow(mSettings);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->presentSheet = [this](QWidget*, const sheetRequest& request) {
+    window->questions.presentSheet = [this](const sheetRequest& request) {
       mAsked.push_back(request);
       return mAnswer;
     };
@@ -106,8 +111,7 @@ private slots:
   void init() {
     mAsked.clear();
     mAnswer = sheetAnswer::cancel;
-    DocumentWindow::closeAlwaysConfirmsChanges = [] { return true; };
-    DocumentWindow::canOptimizeForSpeed = [] { return true; };
+    mSettings = editorSettings();
   }
 
   // An icon click keeps the platform: the new icon's target of the same type becomes current.
@@ -153,7 +157,7 @@ private slots:
     QCOMPARE(window->currentTarget()->layer(0)->ID(), layerID);
     QCOMPARE(window->currentTarget()->layer(0)->opacity(), 0.25);
 
-    window->resetStyleButton(second);
+    window->styleRow()->resetStyle(second);
     QVERIFY(!window->document().localStyles->hasKey(second->tag->ID()));
     QCOMPARE(window->currentTarget()->layer(0)->opacity(), 1.0);
     QVERIFY(window->isWindowModified());
@@ -180,12 +184,12 @@ private slots:
     QVERIFY(window->runMenuItem(menuItem::editUndo));
     QCOMPARE(window->document().icons()[0]->name(), before);
     QCOMPARE(window->iconList()[0]->caption(), QString::fromStdString(before));
-    QCOMPARE(window->redoCaption(), QString("Redo Change Icon name"));
+    QCOMPARE(window->controller().redoCaption(), QString("Redo Change Icon name"));
     QVERIFY(window->runMenuItem(menuItem::editRedo));
     QCOMPARE(window->document().icons()[0]->name(), std::string("Renamed app"));
 
     renameButton(window->targetList()[0], "Desktop");
-    QCOMPARE(window->undoCaption(), QString("Undo Change Target name"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Change Target name"));
 
     // Ending a rename without a change records nothing.
     const size_t steps = window->document().undo->undoSteps().size();
@@ -218,21 +222,21 @@ private slots:
     QFETCH(int, answer);
     QFETCH(bool, closes);
     QFETCH(QString, message);
-    DocumentWindow::closeAlwaysConfirmsChanges = [confirm] { return confirm; };
+    mSettings.closeAlwaysConfirmsChanges = [confirm] { return confirm; };
     mAnswer = sheetAnswer(std::max(answer, 0));
     const fs::path folder = freshFolder("closing");
     const fs::path package = folder / "Kept.sigilcraft";
     const fs::path chosen = folder / "Chosen.sigilcraft";
     std::unique_ptr<DocumentWindow> window(withFile ? windowWithFile(package) : newWindow());
     QVERIFY(window);
-    window->askSaveLocation = [&](const QString&) { return std::optional(chosen); };
+    window->questions.askSaveLocation = [&](const QString&) { return std::optional(chosen); };
     window->show();
     const std::string savedBefore = withFile ? readFile(package / "mainData.plist") : "";
 
     renameButton(window->iconList()[0], "Changed name");
     fs::path autoSave;
     if (!withFile) {
-      QVERIFY(window->autoSaveNow());
+      QVERIFY(window->controller().autoSaveIfUntitled());
       autoSave = mHome / "data" / "Sigilcraft" / "Auto Save" /
                  (window->document().temporaryDocumentID + ".sigilcraft");
       QVERIFY(fs::exists(autoSave));
@@ -266,7 +270,9 @@ private slots:
   void aFailedSaveKeepsTheWindowOpenAndSaysWhy() {
     mAnswer = sheetAnswer::action;
     std::unique_ptr<DocumentWindow> window(newWindow());
-    window->askSaveLocation = [](const QString&) { return std::nullopt; }; // Cancel in the panel
+    window->questions.askSaveLocation = [](const QString&) {
+      return std::nullopt;
+    }; // Cancel in the panel
     window->show();
     renameButton(window->iconList()[0], "Unsaved");
     QVERIFY(!window->close());
@@ -275,7 +281,7 @@ private slots:
 
     // A place where no package can be made: the storage's own message.
     mAsked.clear();
-    window->askSaveLocation = [](const QString&) {
+    window->questions.askSaveLocation = [](const QString&) {
       return std::optional(fs::path("/proc/no-such-place/Doc.sigilcraft"));
     };
     QVERIFY(!window->close());
@@ -286,7 +292,9 @@ private slots:
     mAsked.clear();
     const fs::path blocked = freshFolder("blocked") / "Blocked.sigilcraft";
     fs::create_directories(blocked / "mainData.plist");
-    window->askSaveLocation = [blocked](const QString&) { return std::optional(blocked); };
+    window->questions.askSaveLocation = [blocked](const QString&) {
+      return std::optional(blocked);
+    };
     QVERIFY(!window->close());
     QCOMPARE(mAsked.size(), size_t(2));
     QVERIFY(mAsked[1].message.endsWith("could not be saved."));
@@ -346,13 +354,13 @@ private slots:
     std::unique_ptr<DocumentWindow> window(newWindow());
     const size_t count = window->iconList().size();
     mAnswer = sheetAnswer::cancel;
-    window->iconListItemRemove(1, true);
+    window->iconRow()->removeAt(1);
     QCOMPARE(window->iconList().size(), count);
     QCOMPARE(mAsked.back().actionCaption, QString("Remove"));
 
     mAnswer = sheetAnswer::action;
     const std::string second = window->iconList()[1]->tag->ID();
-    window->iconListItemRemove(1, true);
+    window->iconRow()->removeAt(1);
     QCOMPARE(window->iconList().size(), count - 1);
     QCOMPARE(window->document().icons().size(), count - 1);
     QVERIFY(window->runMenuItem(menuItem::editUndo));
@@ -360,10 +368,10 @@ private slots:
     QCOMPARE(window->iconList()[1]->tag->ID(), second);
 
     while (window->iconList().size() > 1)
-      window->iconListItemRemove(0, true);
+      window->iconRow()->removeAt(0);
     QCOMPARE(window->iconList()[0]->tag, window->document().currentIcon());
     mAsked.clear();
-    window->iconListItemRemove(0, true);
+    window->iconRow()->removeAt(0);
     QCOMPARE(window->iconList().size(), size_t(1));
     QCOMPARE(mAsked.size(), size_t(1));
     QVERIFY(mAsked[0].message.endsWith("as he's the last remaining icon."));
@@ -372,7 +380,7 @@ private slots:
 
     mAnswer = sheetAnswer::action;
     const auto target = window->targetList()[0]->tag;
-    window->targetListItemRemove(0, true);
+    window->targetColumn()->removeAt(0);
     QVERIFY(window->targetList()[0]->tag != target);
     QVERIFY(window->targetList()[0]->selected());
     QCOMPARE(window->targetList()[0]->tag, window->currentTarget());
@@ -414,7 +422,7 @@ private slots:
     QVERIFY(!window->isWindowModified());
     QCOMPARE(window->windowTitle(), QString("Marks[*]"));
     window->document().addLayer(IRDocument::addLayerChoice::circle); // two layers to work with
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     window->document().setChanged(false);
     window->setWindowModified(false);
     QListWidget* layers = window->layersList();
@@ -426,13 +434,13 @@ private slots:
       window->targetList()[1]->findChild<QCheckBox*>()->click();
       break;
     case 2:
-      window->setBackgroundName("bluePrintPattern");
+      window->controller().setBackgroundName("bluePrintPattern");
       break;
     case 3:
       window->styleList()[1]->push();
       break;
     case 4:
-      window->resetStyleButton(window->styleList()[2]);
+      window->styleRow()->resetStyle(window->styleList()[2]);
       break;
     case 5:
       layers->item(0)->setCheckState(Qt::Unchecked);
@@ -463,28 +471,65 @@ private slots:
       QVERIFY(button->isChecked());
     window->targetList()[1]->findChild<QCheckBox*>()->click();
 
-    struct catcher : cvNotificationListener {
-      std::vector<std::shared_ptr<IRTargetDescription>> targets;
-      void notificationReceived(const std::string& name, const std::any& value1,
-                                const std::any&) override {
-        if (name == "riraZurudede.exportThisIcon")
-          targets = std::any_cast<std::vector<std::shared_ptr<IRTargetDescription>>>(value1);
-      }
+    // "Build all selected icons..." asks for a folder for the ticked targets.
+    int asked = 0;
+    window->questions.askBuildFolder = [&asked] {
+      ++asked;
+      return std::optional<fs::path>();
     };
-    auto listener = std::make_shared<catcher>();
-    cvNotificationCenter::shared().listen(listener, "riraZurudede.exportThisIcon");
-    window->askBuildFolder = [] { return std::nullopt; };
-    window->buildAllSelected();
-    cvNotificationCenter::shared().timerFired();
-    QCOMPARE(listener->targets.size(), window->targetList().size() - 1);
-    QCOMPARE(listener->targets[0], window->document().currentIcon()->target(0));
-    QCOMPARE(listener->targets[1], window->document().currentIcon()->target(2));
+    QVERIFY(window->runMenuItem(menuItem::fileBuildAll));
+    QCOMPARE(asked, 1);
+    const auto chosen = window->document().targetsToBuild();
+    QCOMPARE(chosen.size(), window->targetList().size() - 1);
+    QCOMPARE(chosen[0], window->document().currentIcon()->target(0));
+    QCOMPARE(chosen[1], window->document().currentIcon()->target(2));
 
     QVERIFY(window->runMenuItem(menuItem::fileSave));
     std::unique_ptr<DocumentWindow> reopened(newWindow());
     QVERIFY(reopened->openFile(folder / "Box.sigilcraft"));
     QVERIFY(reopened->targetList()[0]->isChecked());
     QVERIFY(!reopened->targetList()[1]->isChecked());
+  }
+
+  // Undoing back to the saved state clears the mark; redoing away from it sets it again.
+  void undoBackToTheSavedStateClearsTheMark() {
+    const fs::path folder = freshFolder("saved-state");
+    std::unique_ptr<DocumentWindow> window(windowWithFile(folder / "Saved.sigilcraft"));
+    QVERIFY(window);
+    renameButton(window->iconList()[0], "First");
+    QVERIFY(window->runMenuItem(menuItem::fileSave));
+    QVERIFY(!window->isWindowModified());
+    renameButton(window->iconList()[0], "Second");
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->runMenuItem(menuItem::editUndo));
+    QVERIFY(!window->isWindowModified());
+    QVERIFY(!window->document().isChanged());
+    QVERIFY(window->runMenuItem(menuItem::editUndo)); // before the save
+    QVERIFY(window->isWindowModified());
+    QVERIFY(window->runMenuItem(menuItem::editRedo));
+    QVERIFY(!window->isWindowModified());
+  }
+
+  // Each click on a box is a step of its own, however quickly the next one follows (the
+  // clock stands still here, so the time rule alone would merge them).
+  void twoClicksOnABoxAreTwoSteps() {
+    std::unique_ptr<DocumentWindow> window(newWindow());
+    window->document().addLayer(IRDocument::addLayerChoice::circle);
+    window->layersPanel()->fill();
+    auto* box = window->targetList()[1]->findChild<QCheckBox*>();
+    const auto target = std::static_pointer_cast<IRTargetDescription>(window->targetList()[1]->tag);
+    const size_t steps = window->document().undo->undoSteps().size();
+    box->click();
+    box->click();
+    QCOMPARE(window->document().undo->undoSteps().size(), steps + 2);
+    QVERIFY(target->includedInBuild());
+    QVERIFY(window->runMenuItem(menuItem::editUndo));
+    QVERIFY(!target->includedInBuild());
+
+    QListWidgetItem* row = window->layersList()->item(0);
+    row->setCheckState(Qt::Unchecked);
+    row->setCheckState(Qt::Checked);
+    QCOMPARE(window->document().undo->undoSteps().size(), steps + 3);
   }
 
   // Menu enabling by the window's rules, and the zoom steps.
@@ -542,7 +587,7 @@ private slots:
   // draws the fast way (no shadow), and letting go draws in full again.
   void aDragDrawsFastOnlyWhenAllowed() {
     for (const bool allowed : {true, false}) {
-      DocumentWindow::canOptimizeForSpeed = [allowed] { return allowed; };
+      mSettings.canOptimizeForSpeed = [allowed] { return allowed; };
       std::unique_ptr<DocumentWindow> window(newWindow());
       const auto target = window->document().currentTarget();
       QVERIFY(target && target->layerCount() > 0);

@@ -12,9 +12,14 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTextLayer.h"
 #include "model/IRUserImageLayer.h"
+#include "ui/DocumentController.h"
 #include "ui/DocumentOps.h"
 #include "ui/DocumentWindow.h"
+#include "ui/IconRow.h"
+#include "ui/LayersPanel.h"
 #include "ui/PropertiesPalette.h"
+#include "ui/StyleRow.h"
+#include "ui/TargetColumn.h"
 #include "ui/bookmarkWell.h"
 #include "ui/colorWell.h"
 #include "ui/rotationField.h"
@@ -111,7 +116,7 @@ private:
   std::unique_ptr<DocumentWindow> newWindow() {
     auto window = std::make_unique<DocumentWindow>();
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->presentSheet = [this](QWidget*, const sheetRequest& request) {
+    window->questions.presentSheet = [this](const sheetRequest& request) {
       mAsked.push_back(request);
       return sheetAnswer::action;
     };
@@ -122,18 +127,15 @@ private:
 
   // Adds a layer of that kind on top of the current target and selects it.
   std::shared_ptr<IRTargetLayer> addLayer(DocumentWindow& window, Choice choice) {
-    const auto layer = window.document().addLayer(choice);
-    window.updateOptionsLayerList();
-    window.layersList()->setCurrentRow(0);
-    return layer;
+    window.controller().addLayer(choice);
+    return window.controller().currentLayer();
   }
 
   std::shared_ptr<IRTargetLayer> appendLayer(DocumentWindow& window, const DictionaryPtr& dict) {
     const auto target = window.document().currentTarget();
     const auto layer = IRKeys::correctLayerOfType(dict, target);
     target->appendLayer(layer);
-    window.updateOptionsLayerList();
-    window.layersList()->setCurrentRow(0);
+    window.controller().setCurrentLayer(layer);
     return layer;
   }
 
@@ -155,37 +157,37 @@ private slots:
   void sliderFieldKeepsBothHalvesInStep() {
     sliderField field;
     QSignalSpy changed(&field, &sliderField::valueChanged);
-    field.Slider1->setValue(37); // the user's drag
+    field.slider->setValue(37); // the user's drag
     QCOMPARE(field.doubleValue(), 0.37);
-    QCOMPARE(field.TextField1->text(), QString("37"));
+    QCOMPARE(field.numberField->text(), QString("37"));
     QCOMPARE(changed.count(), 1);
 
     field.setDoubleValue(0.5); // code: no event
-    QCOMPARE(field.TextField1->text(), QString("50"));
+    QCOMPARE(field.numberField->text(), QString("50"));
     QCOMPARE(field.value(), 50);
     QCOMPARE(changed.count(), 1);
 
     field.setValue(0);
-    QCOMPARE(field.TextField1->text(), QString("0")); // not blank
+    QCOMPARE(field.numberField->text(), QString("0")); // not blank
     field.setRange(0, 2000);
     field.setValue(1234);
-    QCOMPARE(field.TextField1->text(), QString("1,234"));
+    QCOMPARE(field.numberField->text(), QString("1,234"));
 
     field.setRange(0, 100);
     field.setValue(50);
-    QTest::keyClick(field.TextField1, Qt::Key_Up);
+    QTest::keyClick(field.numberField, Qt::Key_Up);
     QCOMPARE(field.value(), 51);
-    QTest::keyClick(field.TextField1, Qt::Key_Down);
-    QTest::keyClick(field.TextField1, Qt::Key_Down);
+    QTest::keyClick(field.numberField, Qt::Key_Down);
+    QTest::keyClick(field.numberField, Qt::Key_Down);
     QCOMPARE(field.value(), 49);
     QCOMPARE(changed.count(), 4);
 
     // Typed numbers move the slider, which stays within its bounds.
-    field.TextField1->clear();
-    QTest::keyClicks(field.TextField1, "250");
+    field.numberField->clear();
+    QTest::keyClicks(field.numberField, "250");
     QCOMPARE(field.value(), 100);
-    field.TextField1->clear();
-    QTest::keyClicks(field.TextField1, "x");
+    field.numberField->clear();
+    QTest::keyClicks(field.numberField, "x");
     QCOMPARE(field.value(), 0);
   }
 
@@ -202,7 +204,7 @@ private slots:
       rotationField field;
       field.flipped = c.flipped;
       field.setValue(c.set);
-      QCOMPARE(field.TextField1->text(), c.shown);
+      QCOMPARE(field.numberField->text(), c.shown);
       QCOMPARE(field.value(), c.value);
     }
     rotationField plain;
@@ -210,7 +212,7 @@ private slots:
     QSignalSpy changed(&plain, &rotationField::valueChanged);
     plain.upArrow->click(); // 0 - 1 wraps to 359
     QCOMPARE(plain.value(), 359);
-    QTest::keyClick(plain.TextField1, Qt::Key_Down);
+    QTest::keyClick(plain.numberField, Qt::Key_Down);
     QCOMPARE(plain.value(), 0);
     QCOMPARE(changed.count(), 2);
 
@@ -218,7 +220,7 @@ private slots:
     flipped.flipped = true;
     flipped.setValue(90); // shows 270
     flipped.upArrow->click();
-    QCOMPARE(flipped.TextField1->text(), QString("271")); // the shown number rises
+    QCOMPARE(flipped.numberField->text(), QString("271")); // the shown number rises
     QCOMPARE(flipped.value(), 89);
   }
 
@@ -244,7 +246,7 @@ private slots:
     const auto window = newWindow();
     addLayer(*window, Choice::circle);
     PropertiesPalette& palette = *window->layerProperties();
-    palette.layerOpacity->Slider1->setValue(40);
+    palette.layerOpacity->slider->setValue(40);
     window->document().undo->performUndo();
     QCOMPARE(palette.layerOpacity->value(), 100);
     window->document().undo->performRedo();
@@ -324,13 +326,13 @@ private slots:
     };
     const std::vector<Case> cases = {
         {"opacity", layerOf(Choice::circle),
-         [](PropertiesPalette& p) { p.layerOpacity->Slider1->setValue(50); }, "opacity", 0.5,
+         [](PropertiesPalette& p) { p.layerOpacity->slider->setValue(50); }, "opacity", 0.5,
          "Change layer opacity"},
         {"blend", layerOf(Choice::circle),
          [](PropertiesPalette& p) { pickData(p.layerBlendMode, 1); }, "blending", std::int64_t(1),
          "Change layer blending"},
         {"border width", layerOf(Choice::roundedSquare),
-         [](PropertiesPalette& p) { p.borderThickness->Slider1->setValue(10); }, "borderWidth", 0.1,
+         [](PropertiesPalette& p) { p.borderThickness->slider->setValue(10); }, "borderWidth", 0.1,
          "Change layer borderWidth"},
         {"inset", layerOf(Choice::roundedRectangle),
          [](PropertiesPalette& p) { p.macSquareInset->click(); }, "hasmacSquareInset", true,
@@ -351,13 +353,13 @@ private slots:
          [](PropertiesPalette& p) { pickOther(p.labelColor); }, "fill", Value(),
          "Change layer fill"},
         {"image scale", layerOf(Choice::newImage),
-         [](PropertiesPalette& p) { p.imageScale->Slider1->setValue(150); }, "scale", 1.5,
+         [](PropertiesPalette& p) { p.imageScale->slider->setValue(150); }, "scale", 1.5,
          "Change layer size"},
         {"colorize", layerOf(Choice::newImage),
          [](PropertiesPalette& p) { p.imageColorize->click(); }, "colorize", true,
          "Change layer colorize"},
         {"image rotation", layerOf(Choice::newImage),
-         [](PropertiesPalette& p) { p.imageRotation->TextField1->setText("90"); }, "rotation",
+         [](PropertiesPalette& p) { p.imageRotation->numberField->setText("90"); }, "rotation",
          270.0, "Change layer rotation"},
         {"caption", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) {
@@ -366,7 +368,7 @@ private slots:
          },
          "caption", std::string("Hi"), "Change layer caption"},
         {"text size", layerOf(Choice::textLabel),
-         [](PropertiesPalette& p) { p.labelSize->Slider1->setValue(30); }, "scale", 0.3,
+         [](PropertiesPalette& p) { p.labelSize->slider->setValue(30); }, "scale", 0.3,
          "Change layer size"},
         {"all caps", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) { p.labelAllCaps->click(); }, "allCaps", true,
@@ -375,11 +377,11 @@ private slots:
          [](PropertiesPalette& p) { p.increaseLegibility->click(); }, "labelIncreaseReadability",
          true, "Change layer labelIncreaseReadability"},
         {"label rotation", layerOf(Choice::textLabel),
-         [](PropertiesPalette& p) { p.labelRotation->TextField1->setText("360"); }, "rotation", 0.0,
-         "Change layer rotation"},
+         [](PropertiesPalette& p) { p.labelRotation->numberField->setText("360"); }, "rotation",
+         0.0, "Change layer rotation"},
         {"mask", fixedWithMask, [](PropertiesPalette& p) { p.fixedImageUseMask->click(); },
          "useMask", true, "Change layer useMask"},
-        {"patch scale", patch, [](PropertiesPalette& p) { p.appPatchScale->Slider1->setValue(80); },
+        {"patch scale", patch, [](PropertiesPalette& p) { p.appPatchScale->slider->setValue(80); },
          "scale", 0.8, "Change layer size"},
         {"patch target", patch, [](PropertiesPalette& p) { p.appPatcher->button(2)->click(); },
          "appID", std::string("iOS"), "Change layer appID"},
@@ -400,10 +402,42 @@ private slots:
       QVERIFY2(layer->value(c.key) == expected,
                (std::string(c.name) + ": " + layer->value(c.key).describe()).c_str());
       QVERIFY2(steps(*window) == stepsBefore + 1, c.name);
-      QCOMPARE(window->undoCaption(), QString("Undo ") + c.caption);
+      QCOMPARE(window->controller().undoCaption(), QString("Undo ") + c.caption);
       window->document().undo->performUndo();
       QVERIFY2(layer->value(c.key) == before, c.name);
     }
+  }
+
+  // A drag of a slider and typing into a field are one step each, however slowly they go (the
+  // clock moves ten seconds between writes here, so the time rule alone would split them).
+  void aDragAndTypingAreOneStepEach() {
+    const auto window = newWindow();
+    double now = 0;
+    window->document().undo->ticks = [&now] { return now += 600; };
+    const auto circle = addLayer(*window, Choice::circle);
+    PropertiesPalette& palette = *window->layerProperties();
+    QSlider* slider = palette.layerOpacity->slider;
+    const size_t before = steps(*window);
+    emit slider->sliderPressed();
+    for (int value : {90, 70, 50})
+      slider->setValue(value);
+    emit slider->sliderReleased();
+    QCOMPARE(steps(*window), before + 1);
+    QCOMPARE(circle->opacity(), 0.5);
+    slider->setValue(40); // a step of its own after the drag ended
+    QCOMPARE(steps(*window), before + 2);
+
+    const auto label = addLayer(*window, Choice::textLabel);
+    const size_t typing = steps(*window);
+    palette.labelCaption->setFocus();
+    QTest::keyClicks(palette.labelCaption, "abc");
+    QTest::keyClick(palette.labelCaption, Qt::Key_Return);
+    QCOMPARE(steps(*window), typing + 1);
+    QTest::keyClicks(palette.labelCaption, "d");
+    QTest::keyClick(palette.labelCaption, Qt::Key_Return);
+    QCOMPARE(steps(*window), typing + 2);
+    window->controller().undo();
+    QCOMPARE(std::static_pointer_cast<IRTextLayer>(label)->caption(), std::string("Untitledabc"));
   }
 
   void loadingRecordsNothing() {
@@ -416,7 +450,7 @@ private slots:
       layer->setValue("rotation", 33.0);
       layer->setValue("blending", std::int64_t(10));
       const size_t before = steps(*window);
-      const std::string caption = window->undoCaption().toStdString();
+      const std::string caption = window->controller().undoCaption().toStdString();
       window->layersList()->setCurrentRow(-1);
       window->layersList()->setCurrentRow(0);
       window->layerProperties()->updateProperties();
@@ -658,7 +692,7 @@ private slots:
     QCOMPARE(table.size(), tileCount);
     QVERIFY(!table.hasKey(removedID));
     QCOMPARE(steps(*window), stepsBefore + 1);
-    QCOMPARE(window->undoCaption(), QString("Undo Change colors and gradients"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Change colors and gradients"));
     QVERIFY(window->document().isChanged());
     // Every selector shows the new table at once.
     stylesSelector* selector = window->layerProperties()->backgroundSelector;
@@ -684,7 +718,7 @@ private slots:
 
     // A file that cannot be read is said so, and nothing changes.
     fs::create_directories(folder / "folder.png");
-    window->askImageFile = [&] { return folder / "folder.png"; };
+    window->questions.askImageFile = [&] { return folder / "folder.png"; };
     const size_t before = steps(*window);
     palette.imageFile->chooseButton->click();
     QCOMPARE(mAsked.size(), size_t(1));
@@ -693,7 +727,7 @@ private slots:
     QCOMPARE(steps(*window), before);
     QVERIFY(palette.imageFile->fileName().isEmpty());
 
-    window->askImageFile = [&] { return red; };
+    window->questions.askImageFile = [&] { return red; };
     palette.imageFile->chooseButton->click();
     QCOMPARE(mAsked.size(), size_t(1));
     QCOMPARE(palette.imageFile->fileName(), QString("red.png"));
@@ -725,7 +759,9 @@ private slots:
       mAsked.clear();
       // Each case starts from a reference to the file as it is now.
       if (std::string(c.name) != "gone") {
-        window->askImageFile = [&] { return fs::exists(red) ? red : folder / "renamed.png"; };
+        window->questions.askImageFile = [&] {
+          return fs::exists(red) ? red : folder / "renamed.png";
+        };
         if (!fs::exists(red) && !fs::exists(folder / "renamed.png"))
           writePng(red, Qt::red);
         palette.imageFile->chooseButton->click();
@@ -770,7 +806,7 @@ private slots:
     const QColor editorBefore = centre(IRKeys::renderingMode::editor);
     const QColor buildBefore = centre(IRKeys::renderingMode::build);
     QCOMPARE(editorBefore, buildBefore);
-    palette.layerOpacity->Slider1->setValue(0);
+    palette.layerOpacity->slider->setValue(0);
     const QColor editorAfter = centre(IRKeys::renderingMode::editor);
     QVERIFY2(editorAfter != editorBefore, qPrintable(editorAfter.name(QColor::HexArgb)));
     QCOMPARE(centre(IRKeys::renderingMode::build), editorAfter);
