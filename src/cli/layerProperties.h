@@ -10,9 +10,9 @@
 class IRDocument;
 class IRTargetLayer;
 
-// The layer properties the command line may set, with the kind and range of each value: a
-// value is taken only when the layer's kind stores that key and the value is one a document
-// read from disk could hold and mean.
+// Setting layer properties from the command line: the keys, kinds and ranges are the model's
+// property table (IRLayerProperties). A value is taken only when the layer's kind stores that
+// key and the value is one a document read from disk could hold and mean.
 namespace layerProperties {
 
 // "KEY=VALUE" for that layer: the key and the value to store, or the reason it is refused

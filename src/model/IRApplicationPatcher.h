@@ -7,8 +7,10 @@ class IRApplicationPatcher : public IRTargetLayer {
 public:
   using IRTargetLayer::IRTargetLayer;
 
-  std::string applicationID() const { return readString("appID"); }
-  void setApplicationID(const std::string& targetID) { write("appID", targetID); }
+  std::string applicationID() const { return readText(IRLayerProperties::appID); }
+  void setApplicationID(const std::string& targetID) {
+    write(IRLayerProperties::appID.key, targetID);
+  }
 
   IRKeys::layerType kind() const override { return IRKeys::layerType::applicationPatch; }
 };

@@ -9,8 +9,8 @@ public:
 
   bool hasMask() const { return data->hasKey("mask"); }
   std::string maskname() const { return readString("mask"); }
-  bool useMask() const { return readBool("useMask", false); }
-  void setUseMask(bool value) { write("useMask", value); }
+  bool useMask() const { return readFlag(IRLayerProperties::useMask); }
+  void setUseMask(bool value) { write(IRLayerProperties::useMask.key, value); }
 
   IRKeys::layerType kind() const override { return IRKeys::layerType::fixedImage; }
 

@@ -3,26 +3,28 @@
 #include "model/IRTargetDescription.h"
 
 namespace {
-constexpr const char* kDimensionKeys[] = {"centerX", "centerY", "scale", "rotation"};
+constexpr std::string_view kDimensionKeys[] = {
+    IRLayerProperties::centerX.key, IRLayerProperties::centerY.key, IRLayerProperties::scale.key,
+    IRLayerProperties::rotation.key};
 }
 
 void IRTargetLayer::setHidden(bool value) {
   if (value)
-    write("hidden", true);
+    write(IRLayerProperties::hidden.key, true);
   else
-    removeKey("hidden");
+    removeKey(IRLayerProperties::hidden.key);
 }
 
 void IRTargetLayer::setClippedToPrevious(bool value) {
   if (value)
-    write("clipped", true);
+    write(IRLayerProperties::clipped.key, true);
   else
-    removeKey("clipped");
+    removeKey(IRLayerProperties::clipped.key);
 }
 
 DictionaryPtr IRTargetLayer::dimensions() const {
   DictionaryPtr dims = Dictionary::make();
-  for (const char* key : kDimensionKeys)
+  for (const std::string_view key : kDimensionKeys)
     if (const Value* v = data->find(key))
       dims->set(key, *v);
   return dims;
@@ -31,7 +33,7 @@ DictionaryPtr IRTargetLayer::dimensions() const {
 void IRTargetLayer::setDimensions(const DictionaryPtr& dims) {
   if (!dims)
     return;
-  for (const char* key : kDimensionKeys)
+  for (const std::string_view key : kDimensionKeys)
     if (const Value* v = dims->find(key))
       write(key, *v);
 }

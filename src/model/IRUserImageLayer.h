@@ -9,12 +9,12 @@ public:
   // A new layer over a new dictionary holding only "ID" and "name".
   IRUserImageLayer(const std::string& id, const std::string& layerName);
 
-  std::string imageID() const { return readString("imageID"); }
-  void setImageID(const std::string& id) { write("imageID", id); }
-  bool colorize() const { return readBool("colorize", false); }
-  void setColorize(bool value) { write("colorize", value); }
-  std::string fillID() const { return readString("fill"); }
-  void setFillID(const std::string& id) { write("fill", id); }
+  std::string imageID() const { return readText(IRLayerProperties::imageID); }
+  void setImageID(const std::string& id) { write(IRLayerProperties::imageID.key, id); }
+  bool colorize() const { return readFlag(IRLayerProperties::colorize); }
+  void setColorize(bool value) { write(IRLayerProperties::colorize.key, value); }
+  std::string fillID() const { return readText(IRLayerProperties::fill); }
+  void setFillID(const std::string& id) { write(IRLayerProperties::fill.key, id); }
   // True for the images every icon of a document shares.
   bool isUsingSharedGraphic() const;
 

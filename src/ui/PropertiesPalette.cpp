@@ -2,6 +2,7 @@
 // PropertiesPaletteEdit.cpp.
 #include "ui/PropertiesPalette.h"
 
+#include "model/IRLayerProperties.h"
 #include "ui/bookmarkWell.h"
 #include "ui/fontMenus.h"
 #include "ui/rotationField.h"
@@ -17,7 +18,11 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include <cmath>
+
 namespace {
+
+using Kind = IRKeys::layerType;
 
 constexpr int kFieldLeft = 81;
 constexpr int kFieldWidth = 165;
@@ -30,9 +35,15 @@ QLabel* fieldLabel(const QString& text, QWidget* page, int y) {
   return label;
 }
 
-sliderField* slider(QWidget* page, int y, int maximum) {
+// Slider fields hold whole numbers: hundredths of the property's value.
+void setSliderRange(sliderField* field, const IRLayerProperty& property, Kind kind) {
+  const IRValueRange range = property.sliderFor(kind);
+  field->setRange(int(std::lround(range.minimum * 100)), int(std::lround(range.maximum * 100)));
+}
+
+sliderField* slider(QWidget* page, int y, const IRLayerProperty& property, Kind kind) {
   auto* field = new sliderField(page);
-  field->setRange(0, maximum);
+  setSliderRange(field, property, kind);
   field->setGeometry(kFieldLeft, y, kFieldWidth, 22);
   return field;
 }
@@ -95,7 +106,7 @@ void PropertiesPalette::buildControls() {
       layerBlendMode->addItem(caption, mode);
   }
   layerOpacity = new sliderField(this);
-  layerOpacity->setRange(0, 100);
+  setSliderRange(layerOpacity, IRLayerProperties::opacity, Kind::generic);
   layerOpacity->setGeometry(125, 11, 120, 22);
   layerOpacity->setToolTip(kOpacity());
 
@@ -121,7 +132,7 @@ QWidget* PropertiesPalette::buildShapePage() {
   fieldLabel(kBorder(), page, 124);
   borderSelector = selector(page, kFieldLeft, 124);
   fieldLabel(kWidth(), page, 156);
-  borderThickness = slider(page, 156, 33);
+  borderThickness = slider(page, 156, IRLayerProperties::borderWidth, Kind::shape);
   macSquareInset = new QCheckBox(kCaptionInset(), page);
   macSquareInset->setGeometry(10, 187, 200, 20);
   shapeInsetLabel = fieldLabel(kColor(), page, 212);
@@ -132,7 +143,7 @@ QWidget* PropertiesPalette::buildShapePage() {
 QWidget* PropertiesPalette::buildImagePage() {
   auto* page = new QWidget;
   fieldLabel(kScale(), page, 43);
-  imageScale = slider(page, 43, 200);
+  imageScale = slider(page, 43, IRLayerProperties::scale, Kind::userImage);
   imageFile = new bookmarkWell(page);
   imageFile->setGeometry(11, 75, 234, 25);
   imageFile->chooseButton->setToolTip(kChooseImage());
@@ -160,7 +171,7 @@ QWidget* PropertiesPalette::buildTextPage() {
   fieldLabel(kColor(), page, 107);
   labelColor = selector(page, kFieldLeft, 107);
   fieldLabel(kSize(), page, 139);
-  labelSize = slider(page, 139, 100);
+  labelSize = slider(page, 139, IRLayerProperties::scale, Kind::text);
   labelSize->setToolTip(tr("Text Size"));
   labelAllCaps = new QCheckBox(kAllCapitals(), page);
   labelAllCaps->setGeometry(kFieldLeft, 173, 160, 20);
@@ -184,7 +195,7 @@ QWidget* PropertiesPalette::buildFixedImagePage() {
 QWidget* PropertiesPalette::buildPatchPage() {
   auto* page = new QWidget;
   fieldLabel(kScale(), page, 43);
-  appPatchScale = slider(page, 43, 200);
+  appPatchScale = slider(page, 43, IRLayerProperties::scale, Kind::applicationPatch);
   appPatcher = new QButtonGroup(page);
   const char* captions[] = {"macOS", "Windows", "iOS"};
   for (int i = 0; i < 3; ++i) {

@@ -16,6 +16,7 @@ class bookmarkWell;
 class fontMenus;
 class IRImageContainer;
 class IRTargetLayer;
+struct IRLayerProperty;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -71,7 +72,8 @@ public:
   };
   int currentPage() const;
 
-  // Controls, named as the layer keys' editors.
+  // Controls, named as the layer keys' editors; each edits one property of the model's
+  // property table (IRLayerProperties).
   QComboBox* layerBlendMode;
   sliderField* layerOpacity;
   QStackedWidget* kindPages;
@@ -142,8 +144,8 @@ private:
   void loadPatch();
   // One key written on the current layer: ignored while loading or without a layer.
   // `newGesture` starts an undo step of its own (menus, boxes); typing and dragging merge.
-  void store(const char* key, const Value& value, bool newGesture);
-  void storeSelector(const char* key, stylesSelector* selector);
+  void store(const IRLayerProperty& property, const Value& value, bool newGesture);
+  void storeSelector(const IRLayerProperty& property, stylesSelector* selector);
   void chooseImage();
   void confirmRemoveImage();
   void reloadImage();

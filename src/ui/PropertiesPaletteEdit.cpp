@@ -3,6 +3,7 @@
 #include "model/IRIconDescription.h"
 #include "model/IRImageContainer.h"
 #include "model/IRLayerFixedImage.h"
+#include "model/IRLayerProperties.h"
 #include "model/IRShapeLayer.h"
 #include "model/IRTargetDescription.h"
 #include "model/IRTextLayer.h"
@@ -177,61 +178,66 @@ void PropertiesPalette::setAvailableColorStyles(const IRStyleSheet* styles) {
 
 // --- Editing
 
-void PropertiesPalette::store(const char* key, const Value& value, bool newGesture) {
+void PropertiesPalette::store(const IRLayerProperty& property, const Value& value,
+                              bool newGesture) {
   if (updating || !mcurrentLayer)
     return;
   if (newGesture) {
     // A click or a choice from a menu is a step of its own, however soon it follows another.
     undoController::gesture step(mcurrentLayer->undo());
-    mcurrentLayer->setValue(key, value);
+    mcurrentLayer->setValue(std::string(property.key), value);
   } else {
     // Within the drag or the typing that opened a gesture, else by the time rule.
-    mcurrentLayer->setValue(key, value);
+    mcurrentLayer->setValue(std::string(property.key), value);
   }
   emit valueChanged();
 }
 
-void PropertiesPalette::storeSelector(const char* key, stylesSelector* selector) {
-  store(key, selector->styleID(), true);
+void PropertiesPalette::storeSelector(const IRLayerProperty& property, stylesSelector* selector) {
+  store(property, selector->styleID(), true);
 }
 
+// Each control edits one property of the table; sliders take their ranges from it too
+// (buildControls).
 void PropertiesPalette::wireEdits() {
-  const auto onSlider = [this](sliderField* field, const char* key) {
+  namespace P = IRLayerProperties;
+  const auto onSlider = [this](sliderField* field, const IRLayerProperty& property) {
     connect(field, &sliderField::valueChanged, this,
-            [this, field, key] { store(key, field->doubleValue(), false); });
+            [this, field, &property] { store(property, field->doubleValue(), false); });
     // A drag of the slider, or typing into its field, is one step of its own.
     connect(field, &sliderField::gestureStarted, this, &PropertiesPalette::beginGesture);
     connect(field, &sliderField::gestureEnded, this, &PropertiesPalette::endGesture);
   };
-  const auto onBox = [this](QCheckBox* box, const char* key) {
-    connect(box, &QCheckBox::toggled, this, [this, key](bool on) { store(key, on, true); });
+  const auto onBox = [this](QCheckBox* box, const IRLayerProperty& property) {
+    connect(box, &QCheckBox::toggled, this,
+            [this, &property](bool on) { store(property, on, true); });
   };
-  const auto onSelector = [this](stylesSelector* selector, const char* key) {
+  const auto onSelector = [this](stylesSelector* selector, const IRLayerProperty& property) {
     connect(selector, &stylesSelector::changeStyle, this,
-            [this, selector, key] { storeSelector(key, selector); });
+            [this, selector, &property] { storeSelector(property, selector); });
     connect(selector, &stylesSelector::editStyles, this, &PropertiesPalette::editStyleSheet);
   };
   const auto onRotation = [this](rotationField* field) {
     connect(field, &rotationField::valueChanged, this,
-            [this, field] { store("rotation", double(field->value()), false); });
+            [this, field] { store(P::rotation, double(field->value()), false); });
     connect(field, &rotationField::gestureStarted, this, &PropertiesPalette::beginGesture);
     connect(field, &rotationField::gestureEnded, this, &PropertiesPalette::endGesture);
   };
 
   connect(layerBlendMode, &QComboBox::activated, this, [this](int row) {
-    store("blending", std::int64_t(layerBlendMode->itemData(row).toInt()), true);
+    store(P::blending, std::int64_t(layerBlendMode->itemData(row).toInt()), true);
   });
-  onSlider(layerOpacity, "opacity");
-  onSelector(backgroundSelector, "backgroundFillID");
-  onSelector(borderSelector, "borderFillID");
-  onSlider(borderThickness, "borderWidth");
-  onBox(macSquareInset, "hasmacSquareInset");
-  onSelector(shapeInsetFill, "macSquareInsertFill");
-  onSlider(imageScale, "scale");
+  onSlider(layerOpacity, P::opacity);
+  onSelector(backgroundSelector, P::backgroundFillID);
+  onSelector(borderSelector, P::borderFillID);
+  onSlider(borderThickness, P::borderWidth);
+  onBox(macSquareInset, P::hasmacSquareInset);
+  onSelector(shapeInsetFill, P::macSquareInsertFill);
+  onSlider(imageScale, P::scale);
   // The fill follows the box at once, even while loading.
   connect(imageColorize, &QCheckBox::toggled, imageFill, &QWidget::setEnabled);
-  onBox(imageColorize, "colorize");
-  onSelector(imageFill, "fill");
+  onBox(imageColorize, P::colorize);
+  onSelector(imageFill, P::fill);
   onRotation(imageRotation);
   onRotation(labelRotation);
   // Typing into the label is one step, until the field is left or Return is pressed.
@@ -250,19 +256,19 @@ void PropertiesPalette::wireEdits() {
       emit valueChanged();
       return;
     }
-    store("caption", typed.toStdString(), false);
+    store(P::caption, typed.toStdString(), false);
   });
   connect(mFonts, &fontMenus::fontChosen, this,
-          [this](const QString& name) { store("font", name.toStdString(), true); });
-  onSelector(labelColor, "fill");
-  onSlider(labelSize, "scale");
-  onBox(labelAllCaps, "allCaps");
-  onBox(increaseLegibility, "labelIncreaseReadability");
-  onBox(fixedImageUseMask, "useMask");
-  onSlider(appPatchScale, "scale");
+          [this](const QString& name) { store(P::font, name.toStdString(), true); });
+  onSelector(labelColor, P::fill);
+  onSlider(labelSize, P::scale);
+  onBox(labelAllCaps, P::allCaps);
+  onBox(increaseLegibility, P::labelIncreaseReadability);
+  onBox(fixedImageUseMask, P::useMask);
+  onSlider(appPatchScale, P::scale);
   connect(appPatcher, &QButtonGroup::idClicked, this, [this](int id) {
     if (id >= 0 && id < 3)
-      store("appID", std::string(kPatchTargets[id]), true);
+      store(P::appID, std::string(kPatchTargets[id]), true);
   });
 
   connect(imageFile, &bookmarkWell::chooseClicked, this, &PropertiesPalette::chooseImage);

@@ -133,6 +133,29 @@ TEST_F(EditCommand, LayersAreAddedSetAndRemoved) {
   EXPECT_FALSE(reopenedTarget("MACO")->layerViaID(id));
 }
 
+// An embedded application icon shows another target of the application icon, never its own.
+TEST_F(EditCommand, AnEmbeddedIconShowsAnotherTargetOfTheApplicationIcon) {
+  const std::vector<std::string> patch{
+      "edit", doc, "--target", "Wind", "--layer", "application icon", "--set"};
+  ASSERT_EQ(run({"edit", doc, "--target", "Wind", "--style", "winAlt"}).status, 0);
+  const std::string before = readText(fs::path(doc) / "mainData.plist");
+  std::vector<std::string> own = patch;
+  own.push_back("appID=Wind");
+  const Outcome refused = run(own);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "sigilcraft edit: appID takes a target of the application icon (MACO, "
+                         "iOS), not 'Wind'\n");
+  EXPECT_EQ(readText(fs::path(doc) / "mainData.plist"), before);
+
+  std::vector<std::string> other = patch;
+  other.push_back("appID=iOS");
+  const Outcome r = run(other);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto target = reopenedTarget("Wind");
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->layer(0)->value("appID"), Value("iOS"));
+}
+
 // Each refusal says why, exits 2, and leaves the stored model as it was, even when changes
 // before it in the same command were fine.
 TEST_F(EditCommand, WhatIsRefusedChangesNothing) {
