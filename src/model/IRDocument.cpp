@@ -6,11 +6,11 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
+#include "model/IRUndoCaptions.h"
 #include "model/IRUserImageLayer.h"
 #include "model/identifiers.h"
 
 #include <algorithm>
-#include <map>
 
 IRDocument::IRDocument()
     : localStyles(Dictionary::make()), sharedLabelSettings(Dictionary::make()),
@@ -22,7 +22,9 @@ IRDocument::IRDocument()
     if (undoChanged)
       undoChanged(reason);
   };
-  undo->displayCaption = [this](const std::string& key) { return displayCaption(key); };
+  undo->displayCaption = [this](const undoItem& item) {
+    return IRUndoCaptions::caption(*this, item);
+  };
 }
 
 IRDocument::~IRDocument() {
@@ -137,7 +139,7 @@ void IRDocument::perform(undoItem& item) {
 bool IRDocument::removeIcon(const std::shared_ptr<IRIconDescription>& icon) {
   if (!icon || mIcons.size() < 2 || std::find(mIcons.begin(), mIcons.end(), icon) == mIcons.end())
     return false;
-  icon->snapshotCreate();
+  icon->snapshotCreate(undoAction::removeIcon);
   takeOut(icon, nullptr);
   return true;
 }
@@ -148,7 +150,7 @@ bool IRDocument::removeTarget(const std::shared_ptr<IRTargetDescription>& target
   if (!icon || icon->targetCount() < 2 ||
       std::find(mIcons.begin(), mIcons.end(), icon) == mIcons.end())
     return false;
-  target->snapshotCreate();
+  target->snapshotCreate(undoAction::removeTarget);
   takeOut(target, nullptr);
   return true;
 }
@@ -223,40 +225,6 @@ std::vector<std::shared_ptr<IRTargetDescription>> IRDocument::targetsToBuild() c
   return chosen;
 }
 
-std::string IRDocument::displayCaption(const std::string& key) const {
-  const size_t colon = key.find(':');
-  const std::string recordPath = key.substr(0, colon);
-  if (recordPath == kStyleSheetPath)
-    return localized(kCaptionStyleSheet);
-  const std::string property = colon == std::string::npos ? "" : key.substr(colon + 1);
-
-  std::string propertyWord = property;
-  if (property == "name")
-    propertyWord = localized(kCaptionName);
-  else if (property == "scale")
-    propertyWord = localized(kCaptionSize);
-  else if (property == kUndoKeyLayerDimensions)
-    propertyWord = "Layer dimensions";
-
-  // The kind of record behind a path never changes, so it is remembered for the whole run.
-  static std::map<std::string, std::string> typeWords;
-  auto known = typeWords.find(recordPath);
-  if (known == typeWords.end()) {
-    const auto record = findObject(recordPath);
-    std::string word = "unknown";
-    if (std::dynamic_pointer_cast<IRIconDescription>(record))
-      word = localized(kCaptionIcon);
-    else if (std::dynamic_pointer_cast<IRTargetDescription>(record))
-      word = localized(kCaptionTarget);
-    else if (std::dynamic_pointer_cast<IRTargetLayer>(record))
-      word = localized(kCaptionLayer);
-    known = typeWords.emplace(recordPath, word).first;
-  }
-  std::string caption = localized(kCaptionChangeTypeProperty);
-  caption = replaceToken(std::move(caption), "<_type>", known->second);
-  return replaceToken(std::move(caption), "<_property>", propertyWord);
-}
-
 void IRDocument::selectIcon(const std::shared_ptr<IRIconDescription>& icon) {
   const auto previous = mcurrentTarget;
   mcurrentIcon = icon;
@@ -283,7 +251,7 @@ void IRDocument::selectStyle(const IRTargetStyle& style) {
     return;
   const auto current = mcurrentTarget->createStyle();
   localStyles->set(mcurrentTarget->lastSelectedStyleID(), current->dictionaryValue());
-  mcurrentTarget->snapshotCreate();
+  mcurrentTarget->snapshotCreate(undoAction::changeStyle);
   const Value* local = localStyles->find(style.ID());
   if (local && local->isDictionary())
     mcurrentTarget->applyStyle(IRTargetStyle(local->asDictionary(), false));
@@ -295,7 +263,7 @@ void IRDocument::resetStyle(const IRTargetStyle& style, bool isSelected) {
   localStyles->remove(style.ID());
   if (!isSelected || !mcurrentTarget)
     return;
-  mcurrentTarget->snapshotCreate();
+  mcurrentTarget->snapshotCreate(undoAction::resetStyle);
   mcurrentTarget->applyStyle(style);
 }
 
@@ -358,7 +326,7 @@ IRDocument::addLayer(addLayerChoice choice, const std::shared_ptr<IRImageContain
   }
   const auto layer = IRKeys::correctLayerOfType(dict, mcurrentTarget);
   // An empty snapshot says the layer did not exist before: undo removes it again.
-  layer->storeUndo(kUndoKeyDictionarySnapshot, Value());
+  layer->storeUndo(kUndoKeyDictionarySnapshot, Value(), undoAction::addLayer);
   mcurrentTarget->appendLayer(layer);
   return layer;
 }
@@ -369,7 +337,7 @@ void IRDocument::deleteConfirmedHandler(const std::shared_ptr<IRTargetLayer>& la
   const auto owner = layer->target() ? layer->target() : mcurrentTarget;
   if (!owner)
     return;
-  layer->snapshotCreate();
+  layer->snapshotCreate(undoAction::deleteLayer);
   owner->removeLayer(*layer);
 }
 

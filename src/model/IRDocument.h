@@ -64,8 +64,6 @@ public:
   // Applies one undo item: to its record when the path resolves, else re-inserts a removed
   // layer into its target; anything else is skipped.
   void perform(undoItem& item);
-  // "Change <type> <property>" for a key "record path:property".
-  std::string displayCaption(const std::string& key) const;
 
   // Makes the icon current and selects its first target of the same platform as before,
   // else its first target.
@@ -108,8 +106,6 @@ public:
   void replaceStyleSheet(const std::vector<std::shared_ptr<IRFiller>>& fills);
   // The record path of the fill table's undo items.
   static constexpr const char* kStyleSheetPath = "#styleSheet";
-  static constexpr LocalText kCaptionStyleSheet{"DocumentWindow.kCaptionStyleSheet",
-                                                "Change colors and gradients"};
 
   // Changed: the history is not at the step the document was saved at, or something kept
   // outside the history changed since. setChanged(true) records such a change; false says
@@ -157,14 +153,6 @@ public:
       "Version <creatorVersion> of <creator> was used to create this document, it may not be "
       "compatible with version <appVersion>. Please use the newer version to edit this document."};
   static constexpr LocalText kOpenAnyway{"DocumentWindow.kOpenAnyway", "Open Anyway"};
-
-  static constexpr LocalText kCaptionIcon{"DocumentWindow.kCaptionIcon", "Icon"};
-  static constexpr LocalText kCaptionTarget{"DocumentWindow.kCaptionTarget", "Target"};
-  static constexpr LocalText kCaptionLayer{"DocumentWindow.kCaptionLayer", "layer"};
-  static constexpr LocalText kCaptionName{"DocumentWindow.kCaptionName", "name"};
-  static constexpr LocalText kCaptionSize{"DocumentWindow.kCaptionSize", "size"};
-  static constexpr LocalText kCaptionChangeTypeProperty{"DocumentWindow.kCaptionChangeTypeProperty",
-                                                        "Change <_type> <_property>"};
 
 private:
   // Takes a removed icon or target out of its list and keeps its place for the undo that

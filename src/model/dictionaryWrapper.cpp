@@ -101,20 +101,22 @@ void dictionaryWrapper::setValue(const std::string& key, const Value& newValue) 
   data->set(key, newValue);
 }
 
-void dictionaryWrapper::storeUndo(const std::string& key, const Value& undoValue) {
+void dictionaryWrapper::storeUndo(const std::string& key, const Value& undoValue,
+                                  undoAction action) {
   const auto controller = undo();
   if (!controller) {
     diag::log("dictionaryWrapper.storeUndo unable to find a UndoController for the object \"" +
               pathForLog() + "\", key \"" + key + "\".");
     return;
   }
-  controller->addUndo({undoItem{path(), key, undoValue}});
+  controller->addUndo({undoItem{path(), key, undoValue, action}});
 }
 
-void dictionaryWrapper::snapshotCreate() {
+void dictionaryWrapper::snapshotCreate(undoAction action) {
   Event_snapShotAboutToBeCreated();
   if (const auto controller = undo())
-    controller->addUndo({undoItem{path(), kUndoKeyDictionarySnapshot, IRKeys::clone(data)}});
+    controller->addUndo(
+        {undoItem{path(), kUndoKeyDictionarySnapshot, IRKeys::clone(data), action}});
 }
 
 bool dictionaryWrapper::Event_performUndo(undoItem&) {

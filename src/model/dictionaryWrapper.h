@@ -38,10 +38,13 @@ public:
   // The undoable write: records the previous value with the undo controller (subject to its
   // merging rule) unless the value is unchanged, then stores the value.
   void setValue(const std::string& key, const Value& newValue);
-  // Records an undo item for this record without changing it; never merges.
-  void storeUndo(const std::string& key, const Value& undoValue);
-  // Records the whole dictionary as one undo item, before a change of many keys.
-  void snapshotCreate();
+  // Records an undo item for this record without changing it; never merges. `action` says
+  // what the change is where the key does not (an empty snapshot: a layer added).
+  void storeUndo(const std::string& key, const Value& undoValue,
+                 undoAction action = undoAction::change);
+  // Records the whole dictionary as one undo item, before a change of many keys; `action`
+  // says what the change is, for its undo caption.
+  void snapshotCreate(undoAction action = undoAction::change);
   // Applies an undo item and leaves in it what reverses the application.
   void performUndo(undoItem& item);
 

@@ -103,11 +103,29 @@ bool undoController::atSavedState() const {
   return msavedReachable && newestID() == msavedID;
 }
 
-std::string undoController::caption(const std::string& key) const {
+std::string undoController::caption(const undoItem& item) const {
   if (displayCaption) {
-    std::string text = displayCaption(key);
+    std::string text = displayCaption(item);
     if (!text.empty())
       return text;
   }
-  return key;
+  return item.path + ":" + item.key;
+}
+
+namespace {
+
+const undoItem* firstItemOfNewest(const std::vector<undoController::Step>& steps) {
+  return steps.empty() || steps.back().empty() ? nullptr : &steps.back().front();
+}
+
+} // namespace
+
+std::string undoController::undoCaption() const {
+  const undoItem* item = firstItemOfNewest(undoStack);
+  return item ? caption(*item) : std::string();
+}
+
+std::string undoController::redoCaption() const {
+  const undoItem* item = firstItemOfNewest(redoStack);
+  return item ? caption(*item) : std::string();
 }

@@ -24,9 +24,9 @@ public:
 
   // Events for the document. `perform` applies one item of a step being undone or redone;
   // `changed` reports 0 when a step was added, 1 when one was undone or redone;
-  // `displayCaption` words the caption of a key.
+  // `displayCaption` words the caption of an item ("Change layer opacity").
   std::function<void(int reason)> changed;
-  std::function<std::string(const std::string& key)> displayCaption;
+  std::function<std::string(const undoItem& item)> displayCaption;
   std::function<void(undoItem& item)> perform;
 
   // The clock, in ticks of 1/60 second. Tests replace it to check the merging rule.
@@ -77,8 +77,12 @@ public:
   // Undo the newest undo step / redo the newest redo step; nothing when there is none.
   void performUndo();
   void performRedo();
-  // The caption the `displayCaption` handler words, or the key itself.
-  std::string caption(const std::string& key) const;
+  // The caption the `displayCaption` handler words for an item, or "path:key" without one.
+  std::string caption(const undoItem& item) const;
+  // The caption of the step that undo (redo) would apply: its first item's; empty when
+  // there is none. The editor's menu puts "Undo" ("Redo") before it.
+  std::string undoCaption() const;
+  std::string redoCaption() const;
 
   bool undoAvailable() const { return !undoStack.empty(); }
   bool redoAvailable() const { return !redoStack.empty(); }

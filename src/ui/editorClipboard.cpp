@@ -104,7 +104,7 @@ bool pasteStyle(IRDocument& document, const QMimeData* data) {
   if (!style)
     return false;
   const std::string keptStyleID = target->lastSelectedStyleID();
-  target->snapshotCreate();
+  target->snapshotCreate(undoAction::pasteStyle);
   target->applyStyle(IRTargetStyle(style, false));
   target->setLastSelectedStyleID(keptStyleID);
   return true;

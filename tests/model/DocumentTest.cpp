@@ -256,12 +256,16 @@ TEST_F(NewDocument, SharedLabelTextIsOneTextForEveryTarget) {
 TEST_F(NewDocument, UndoCaptionsNameTheRecordKindAndProperty) {
   const auto icon = document.icons()[0];
   const auto layer = target()->layer(0);
-  EXPECT_EQ(document.undo->caption(icon->path() + ":name"), "Change Icon name");
-  EXPECT_EQ(document.undo->caption(target()->path() + ":LSID"), "Change Target LSID");
-  EXPECT_EQ(document.undo->caption(layer->path() + ":scale"), "Change layer size");
-  EXPECT_EQ(document.undo->caption(layer->path() + ":#layerDimensions"),
-            "Change layer Layer dimensions");
-  EXPECT_EQ(document.undo->caption("missing/path:opacity"), "Change unknown opacity");
+  const auto caption = [this](const std::string& path, const std::string& key) {
+    return document.undo->caption(undoItem{path, key, Value()});
+  };
+  EXPECT_EQ(caption(icon->path(), "name"), "Change Icon name");
+  EXPECT_EQ(caption(target()->path(), "LSID"), "Change Target style");
+  EXPECT_EQ(caption(layer->path(), "scale"), "Change layer size");
+  EXPECT_EQ(caption(layer->path(), "#layerDimensions"), "Move Layer");
+  // The kind comes from the path: a record that is gone is still named.
+  EXPECT_EQ(caption("missing/path", "opacity"), "Change Target opacity");
+  EXPECT_EQ(caption("missing/path/layer", "opacity"), "Change layer opacity");
 }
 
 TEST_F(NewDocument, UnresolvableItemsAreSkippedAndTheStepStillMoves) {
@@ -306,7 +310,7 @@ TEST_F(NewDocument, RemovedIconComesBackAtItsPlaceOnUndoAndGoesAgainOnRedo) {
   EXPECT_EQ(back->name(), "Renamed folder");
   EXPECT_EQ(back->targetCount(), folder->targetCount());
   EXPECT_EQ(back->undo(), document.undo);
-  EXPECT_EQ(document.undo->caption(back->path() + ":name"), "Change Icon name");
+  EXPECT_EQ(document.undo->caption(undoItem{back->path(), "name", Value()}), "Change Icon name");
 
   document.undo->performRedo();
   EXPECT_EQ(document.icons().size(), 5u);
@@ -389,8 +393,7 @@ TEST_F(NewDocument, ReplacingTheFillTableIsOneStepThatUndoesExactly) {
   EXPECT_EQ(tableText(document.styleSheet), "NEW-ID=Added/1 0 0 1;" + first->ID() + "=Edited/" +
                                                 first->value("primaryColor").toString("") + ";");
   EXPECT_NE(first->name(), "Edited"); // the table's old fill was never edited
-  EXPECT_EQ(document.undo->caption(document.undo->undoSteps().back().front().path + ":x"),
-            "Change colors and gradients");
+  EXPECT_EQ(document.undo->undoCaption(), "Change colors and gradients");
 
   document.undo->performUndo();
   EXPECT_EQ(tableText(document.styleSheet), before);

@@ -143,11 +143,27 @@ TEST(undoController, UndoAndRedoWithEmptyStacksDoNothing) {
 
 TEST(undoController, CaptionFallsBackToTheKey) {
   undoController controller;
-  EXPECT_EQ(controller.caption("a/b:name"), "a/b:name");
-  controller.displayCaption = [](const std::string&) { return std::string(); };
-  EXPECT_EQ(controller.caption("a/b:name"), "a/b:name");
-  controller.displayCaption = [](const std::string& key) { return "Change " + key; };
-  EXPECT_EQ(controller.caption("k"), "Change k");
+  const undoItem item{"a/b", "name", Value()};
+  EXPECT_EQ(controller.caption(item), "a/b:name");
+  controller.displayCaption = [](const undoItem&) { return std::string(); };
+  EXPECT_EQ(controller.caption(item), "a/b:name");
+  controller.displayCaption = [](const undoItem& i) { return "Change " + i.key; };
+  EXPECT_EQ(controller.caption(undoItem{"a", "k", Value()}), "Change k");
+}
+
+// The menus' captions are those of the newest step of each stack, worded from its first item.
+TEST(undoController, StepCaptionsAreThoseOfTheNewestStepsFirstItems) {
+  undoController controller;
+  controller.displayCaption = [](const undoItem& i) { return i.path + " " + i.key; };
+  EXPECT_EQ(controller.undoCaption(), "");
+  EXPECT_EQ(controller.redoCaption(), "");
+  controller.addUndo({undoItem{"a", "first", Value()}});
+  controller.addUndo({undoItem{"b", "second", Value()}, undoItem{"c", "third", Value()}});
+  EXPECT_EQ(controller.undoCaption(), "b second");
+  EXPECT_EQ(controller.redoCaption(), "");
+  controller.performUndo();
+  EXPECT_EQ(controller.undoCaption(), "a first");
+  EXPECT_EQ(controller.redoCaption(), "b second");
 }
 
 TEST(undoController, ItemsOfAStepApplyInTheSameOrderBothWays) {

@@ -18,6 +18,7 @@ int main() {
   if (!layer || layer->kind() != IRKeys::layerType::text)
     return 1;
   layer->setValue("opacity", 0.5);
+  const std::string caption = document.undo->undoCaption();
   document.undo->performUndo();
   document.undo->performUndo();
   if (document.currentTarget()->layerViaID(layer->ID()))
@@ -25,6 +26,6 @@ int main() {
   document.imageUpdated("sharedLogo");
   const auto found = document.findObject(document.icons().front()->path());
   std::printf("%s: %zu icons, %s\n", found ? "found" : "missing", document.icons().size(),
-              document.displayCaption(document.icons().front()->path() + ":name").c_str());
+              caption.c_str());
   return found ? 0 : 3;
 }

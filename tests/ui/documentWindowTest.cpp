@@ -156,11 +156,13 @@ private slots:
     second->push();
     QCOMPARE(window->currentTarget()->layer(0)->ID(), layerID);
     QCOMPARE(window->currentTarget()->layer(0)->opacity(), 0.25);
+    QCOMPARE(window->undoCaption(), QString("Undo Change Style"));
 
     window->styleRow()->resetStyle(second);
     QVERIFY(!window->document().localStyles->hasKey(second->tag->ID()));
     QCOMPARE(window->currentTarget()->layer(0)->opacity(), 1.0);
     QVERIFY(window->isWindowModified());
+    QCOMPARE(window->undoCaption(), QString("Undo Reset Style"));
   }
 
   // Renaming in place is an undo step; the Edit menu names it.
@@ -403,18 +405,31 @@ private slots:
     QCOMPARE(window->coalescedUpdateTimer.interval(), 33);
   }
 
-  // Every change of the document marks it changed and shows the marker in the title.
+  // Every change of the document marks it changed and shows the marker in the title; the
+  // Edit menu names the undo step a person's way (the background, and resetting a style that
+  // is not shown, are no undo steps).
   void everyChangeMarksTheDocumentChanged_data() {
     QTest::addColumn<int>("change");
-    const char* names[] = {"rename a target", "untick a build box", "pick a background",
-                           "pick a style",    "reset a style",      "hide a layer",
-                           "rename a layer",  "add a layer",        "clip to previous layer"};
-    for (int i = 0; i < int(std::size(names)); ++i)
-      QTest::newRow(names[i]) << i;
+    QTest::addColumn<QString>("caption");
+    const std::pair<const char*, const char*> changes[] = {
+        {"rename a target", "Undo Change Target name"},
+        {"untick a build box", "Undo Change Target inclusion in build"},
+        {"pick a background", ""},
+        {"pick a style", "Undo Change Style"},
+        {"reset a style", ""},
+        {"hide a layer", "Undo Change layer visibility"},
+        {"rename a layer", "Undo Change layer name"},
+        {"add a layer", "Undo Add Layer"},
+        {"clip to previous layer", "Undo Change layer clipping"},
+        {"remove a target", "Undo Remove Target"},
+        {"remove an icon", "Undo Remove Icon"}};
+    for (int i = 0; i < int(std::size(changes)); ++i)
+      QTest::newRow(changes[i].first) << i << QString(changes[i].second);
   }
 
   void everyChangeMarksTheDocumentChanged() {
     QFETCH(int, change);
+    QFETCH(QString, caption);
     const fs::path folder = freshFolder("marks");
     std::unique_ptr<DocumentWindow> window(windowWithFile(folder / "Marks.sigilcraft"));
     QVERIFY(window);
@@ -456,9 +471,22 @@ private slots:
       QVERIFY(window->runMenuItem(menuItem::editClipToLayerBelow));
       QVERIFY(window->currentLayer()->clippedToPrevious());
       break;
+    case 9:
+      mAnswer = sheetAnswer::action;
+      window->targetListItemRemove(1, true);
+      break;
+    case 10:
+      mAnswer = sheetAnswer::action;
+      window->iconListItemRemove(1, true);
+      break;
     }
     QVERIFY(window->document().isChanged());
     QVERIFY(window->isWindowModified());
+    if (!caption.isEmpty()) {
+      QCOMPARE(window->undoCaption(), caption);
+      QVERIFY(window->runMenuItem(menuItem::editUndo));
+      QCOMPARE(window->redoCaption(), "Redo" + caption.mid(4));
+    }
   }
 
   // The target's build box is ticked by default, chooses what "Build all selected icons..."

@@ -303,6 +303,21 @@ private slots:
     QCOMPARE(palette.layerBlendMode->currentIndex(), 0);
   }
 
+  // The sliders offer the property table's ranges, in hundredths: opacity 0-100, border width
+  // 0-33, a picture's and an embedded icon's size 0-200, a text label's 0-100.
+  void slidersOfferThePropertyRanges() {
+    PropertiesPalette palette;
+    const std::pair<sliderField*, int> maxima[] = {{palette.layerOpacity, 100},
+                                                   {palette.borderThickness, 33},
+                                                   {palette.imageScale, 200},
+                                                   {palette.labelSize, 100},
+                                                   {palette.appPatchScale, 200}};
+    for (const auto& [field, maximum] : maxima) {
+      QCOMPARE(field->Slider1->minimum(), 0);
+      QCOMPARE(field->Slider1->maximum(), maximum);
+    }
+  }
+
   // Each control writes its key, with the value a user means, as one undo step whose caption
   // names it; undo puts the previous value back.
   void eachControlWritesItsKeyAsOneStep() {
@@ -330,34 +345,34 @@ private slots:
          "Change layer opacity"},
         {"blend", layerOf(Choice::circle),
          [](PropertiesPalette& p) { pickData(p.layerBlendMode, 1); }, "blending", std::int64_t(1),
-         "Change layer blending"},
+         "Change layer blend mode"},
         {"border width", layerOf(Choice::roundedSquare),
          [](PropertiesPalette& p) { p.borderThickness->slider->setValue(10); }, "borderWidth", 0.1,
-         "Change layer borderWidth"},
+         "Change layer border width"},
         {"inset", layerOf(Choice::roundedRectangle),
          [](PropertiesPalette& p) { p.macSquareInset->click(); }, "hasmacSquareInset", true,
-         "Change layer hasmacSquareInset"},
+         "Change layer inset"},
         {"shape fill", layerOf(Choice::circle),
          [](PropertiesPalette& p) { pickOther(p.backgroundSelector); }, "backgroundFillID", Value(),
-         "Change layer backgroundFillID"},
+         "Change layer fill"},
         {"border fill", layerOf(Choice::circle),
          [](PropertiesPalette& p) { pickOther(p.borderSelector); }, "borderFillID", Value(),
-         "Change layer borderFillID"},
+         "Change layer border"},
         {"inset fill", layerOf(Choice::roundedSquare),
          [](PropertiesPalette& p) { pickOther(p.shapeInsetFill); }, "macSquareInsertFill", Value(),
-         "Change layer macSquareInsertFill"},
+         "Change layer inset color"},
         {"image fill", layerOf(Choice::newImage),
          [](PropertiesPalette& p) { pickOther(p.imageFill); }, "fill", Value(),
-         "Change layer fill"},
+         "Change layer color"},
         {"label colour", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) { pickOther(p.labelColor); }, "fill", Value(),
-         "Change layer fill"},
+         "Change layer color"},
         {"image scale", layerOf(Choice::newImage),
          [](PropertiesPalette& p) { p.imageScale->slider->setValue(150); }, "scale", 1.5,
          "Change layer size"},
         {"colorize", layerOf(Choice::newImage),
          [](PropertiesPalette& p) { p.imageColorize->click(); }, "colorize", true,
-         "Change layer colorize"},
+         "Change layer colorizing"},
         {"image rotation", layerOf(Choice::newImage),
          [](PropertiesPalette& p) { p.imageRotation->numberField->setText("90"); }, "rotation",
          270.0, "Change layer rotation"},
@@ -366,25 +381,25 @@ private slots:
            p.labelCaption->selectAll();
            QTest::keyClicks(p.labelCaption, "Hi");
          },
-         "caption", std::string("Hi"), "Change layer caption"},
+         "caption", std::string("Hi"), "Change layer text"},
         {"text size", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) { p.labelSize->slider->setValue(30); }, "scale", 0.3,
          "Change layer size"},
         {"all caps", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) { p.labelAllCaps->click(); }, "allCaps", true,
-         "Change layer allCaps"},
+         "Change layer all caps"},
         {"readability", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) { p.increaseLegibility->click(); }, "labelIncreaseReadability",
-         true, "Change layer labelIncreaseReadability"},
+         true, "Change layer readability"},
         {"label rotation", layerOf(Choice::textLabel),
          [](PropertiesPalette& p) { p.labelRotation->numberField->setText("360"); }, "rotation",
          0.0, "Change layer rotation"},
         {"mask", fixedWithMask, [](PropertiesPalette& p) { p.fixedImageUseMask->click(); },
-         "useMask", true, "Change layer useMask"},
+         "useMask", true, "Change layer clipping mask"},
         {"patch scale", patch, [](PropertiesPalette& p) { p.appPatchScale->slider->setValue(80); },
          "scale", 0.8, "Change layer size"},
         {"patch target", patch, [](PropertiesPalette& p) { p.appPatcher->button(2)->click(); },
-         "appID", std::string("iOS"), "Change layer appID"},
+         "appID", std::string("iOS"), "Change layer embedded icon"},
     };
     for (const Case& c : cases) {
       const auto window = newWindow();
