@@ -71,7 +71,8 @@ constexpr unsigned kUserImage = IRLayerProperty::kindBit(Kind::userImage);
 constexpr unsigned kFixedImage = IRLayerProperty::kindBit(Kind::fixedImage);
 constexpr unsigned kPatch = IRLayerProperty::kindBit(Kind::applicationPatch);
 
-// Every layer.
+// Every layer. The names of "name" and "scale" are the document window's long-standing words
+// for them in undo captions (its kCaptionName and kCaptionSize).
 inline constexpr IRLayerProperty name{.key = "name",
                                       .caption = {"DocumentWindow.kCaptionName", "name"}};
 inline constexpr IRLayerProperty hidden{

@@ -56,6 +56,12 @@ public:
   // The target holding this layer, or nil.
   std::shared_ptr<IRTargetDescription> target() const;
 
+  // The undoable write of a property of the table (dictionaryWrapper::setValue).
+  using dictionaryWrapper::setValue;
+  void setValue(const IRLayerProperty& property, const Value& newValue) {
+    setValue(std::string(property.key), newValue);
+  }
+
   // The kind of this object, fixed when it was made (IRKeys::correctLayerOfType makes the
   // class for the stored "type"): what the renderer dispatches on.
   virtual IRKeys::layerType kind() const { return IRKeys::layerType::generic; }

@@ -81,7 +81,7 @@ std::shared_ptr<IRImageContainer> takeImage(IRDocument& document, const std::str
   if (!document.docPkg || !take(*record, document.docPkg))
     return nullptr;
   if (layer && layer->hidden())
-    layer->setValue("hidden", false);
+    layer->setValue(IRLayerProperties::hidden, false);
   document.imageStore.set(imageID, record);
   document.imageUpdated(imageID);
   return record;

@@ -185,10 +185,10 @@ void PropertiesPalette::store(const IRLayerProperty& property, const Value& valu
   if (newGesture) {
     // A click or a choice from a menu is a step of its own, however soon it follows another.
     undoController::gesture step(mcurrentLayer->undo());
-    mcurrentLayer->setValue(std::string(property.key), value);
+    mcurrentLayer->setValue(property, value);
   } else {
     // Within the drag or the typing that opened a gesture, else by the time rule.
-    mcurrentLayer->setValue(std::string(property.key), value);
+    mcurrentLayer->setValue(property, value);
   }
   emit valueChanged();
 }

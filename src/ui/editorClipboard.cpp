@@ -28,7 +28,7 @@ std::string imageIDOf(IRUserImageLayer& layer) {
   std::string imageID = layer.imageID();
   if (imageID.empty()) {
     imageID = newUUID();
-    layer.setValue("imageID", imageID);
+    layer.setValue(IRLayerProperties::imageID, imageID);
   }
   return imageID;
 }

@@ -69,7 +69,7 @@ std::string imageIDOf(const std::shared_ptr<IRTargetLayer>& layer) {
   if (!image)
     return "";
   if (image->imageID().empty())
-    image->setValue("imageID", newUUID());
+    image->setValue(IRLayerProperties::imageID, newUUID());
   return image->imageID();
 }
 
