@@ -42,14 +42,6 @@ void IRDocument::setChanged(bool value) {
   undo->markSaved();
 }
 
-std::string IRDocument::undoCaption(bool undoing) const {
-  const auto& steps = undoing ? undo->undoSteps() : undo->redoSteps();
-  if (steps.empty() || steps.back().empty())
-    return {};
-  const undoItem& item = steps.back().front();
-  return undo->caption(item.path + ":" + item.key);
-}
-
 void IRDocument::newFile() {
   // Each document gets its own fill records (same IDs and content as the defaults), so that
   // editing a fill in place can never reach the templates or another document.

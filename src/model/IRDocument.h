@@ -112,9 +112,6 @@ public:
   // the document was just saved or loaded (the history's present step is the saved one).
   bool isChanged() const { return mchangedOutsideHistory || !undo->atSavedState(); }
   void setChanged(bool value);
-  // "Change Icon name" and the like: what undoing (or redoing) the newest step would do;
-  // empty when there is nothing to undo (or redo).
-  std::string undoCaption(bool undoing) const;
 
   // Called after every change of the undo stacks (0 added, 1 undone or redone).
   std::function<void(int reason)> undoChanged;

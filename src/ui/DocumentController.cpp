@@ -83,12 +83,12 @@ void DocumentController::redo() {
 }
 
 QString DocumentController::undoCaption() const {
-  const std::string caption = mDocument->undoCaption(true);
+  const std::string caption = mDocument->undo->undoCaption();
   return caption.empty() ? tr("Undo") : tr("Undo") + " " + QString::fromStdString(caption);
 }
 
 QString DocumentController::redoCaption() const {
-  const std::string caption = mDocument->undoCaption(false);
+  const std::string caption = mDocument->undo->redoCaption();
   return caption.empty() ? tr("Redo") : tr("Redo") + " " + QString::fromStdString(caption);
 }
 

@@ -257,17 +257,17 @@ private slots:
     QCOMPARE(undo.undoSteps().size(), steps + 1);
     QVERIFY(window->document().isChanged());
     QVERIFY(layer->centerX() > before->value("centerX").toDouble(0.5));
-    QCOMPARE(window->undoCaption(), QString("Undo Move Layer"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Move Layer"));
     QVERIFY(window->runMenuItem(menuItem::editUndo));
     QCOMPARE(layer->centerX(), before->value("centerX").toDouble(0.5));
     QCOMPARE(layer->centerY(), before->value("centerY").toDouble(0.5));
-    QCOMPARE(window->redoCaption(), QString("Redo Move Layer"));
+    QCOMPARE(window->controller().redoCaption(), QString("Redo Move Layer"));
 
     // A corner dragged inwards resizes (an embedded icon: a label's size follows its text):
     // the step says so both ways.
     const auto target = window->document().currentTarget();
     target->appendLayer(IRKeys::correctLayerOfType(IRKeys::newAppPatch("Wind"), target));
-    window->updateOptionsLayerList();
+    window->layersPanel()->fill();
     window->layersList()->setCurrentRow(0);
     canvas->repaint();
     const auto patch = window->currentLayer();
@@ -279,10 +279,10 @@ private slots:
       QTest::mouseMove(canvas, corner - QPoint(6 * i, 6 * i));
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner - QPoint(30, 30));
     QVERIFY(patch->layerScale() < scale);
-    QCOMPARE(window->undoCaption(), QString("Undo Resize Layer"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Resize Layer"));
     QVERIFY(window->runMenuItem(menuItem::editUndo));
     QCOMPARE(patch->layerScale(), scale);
-    QCOMPARE(window->redoCaption(), QString("Redo Resize Layer"));
+    QCOMPARE(window->controller().redoCaption(), QString("Redo Resize Layer"));
   }
 
   // Arrow keys nudge by half a point at 512, each an undo step; other keys go on to the window.
@@ -298,7 +298,7 @@ private slots:
     QCOMPARE(layer->centerX(), x + 0.5 / 512);
     QCOMPARE(window->document().undo->undoSteps().size(), steps + 1);
     QVERIFY(window->document().isChanged());
-    QCOMPARE(window->undoCaption(), QString("Undo Move Layer"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Move Layer"));
     // Escape and Delete go on to the window; Tab moves the focus as everywhere.
     for (const int key : {Qt::Key_Escape, Qt::Key_Delete, Qt::Key_Backspace}) {
       QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -342,7 +342,7 @@ private slots:
     emit list->rowMoved(from, layerList::landingRow(from, insertion));
     QCOMPARE(namesFrontFirst(*target), expected);
     QCOMPARE(list->currentRow(), expected.indexOf(QStringList{"A", "B", "C", "D"}[from]));
-    QCOMPARE(window->undoCaption(), QString("Undo Reorder Layers"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Reorder Layers"));
     window->document().undo->performUndo();
     QCOMPARE(namesFrontFirst(*target), (QStringList{"A", "B", "C", "D"}));
   }
@@ -367,11 +367,11 @@ private slots:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!popover); // it closed itself
     QCOMPARE(int(target->layerCount()), count - 1);
-    QCOMPARE(window->undoCaption(), QString("Undo Delete Layer"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Delete Layer"));
     window->document().undo->performUndo();
     QCOMPARE(int(target->layerCount()), count);
     QCOMPARE(target->layer(index)->ID(), doomed->ID());
-    QCOMPARE(window->redoCaption(), QString("Redo Delete Layer"));
+    QCOMPARE(window->controller().redoCaption(), QString("Redo Delete Layer"));
 
     while (target->layerCount() > 1)
       target->removeLayer(*target->layer(0));
@@ -400,7 +400,7 @@ private slots:
       QCOMPARE(layer->clippedToPrevious(), last ? before : !before);
       if (!last) {
         QCOMPARE(list->item(row)->data(layerList::kClippedRole).toBool(), !before);
-        QCOMPARE(window->undoCaption(), QString("Undo Change layer clipping"));
+        QCOMPARE(window->controller().undoCaption(), QString("Undo Change layer clipping"));
       }
     }
   }
@@ -438,7 +438,7 @@ private slots:
     QCOMPARE(target->lastSelectedStyleID(), chosen);
     QCOMPARE(window->document().undo->undoSteps().size(), steps + 1);
     QCOMPARE(window->layersList()->count(), copied.size());
-    QCOMPARE(window->undoCaption(), QString("Undo Paste Style"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Paste Style"));
     window->document().undo->performUndo();
     QVERIFY(namesFrontFirst(*target) != copied);
   }

@@ -156,13 +156,13 @@ private slots:
     second->push();
     QCOMPARE(window->currentTarget()->layer(0)->ID(), layerID);
     QCOMPARE(window->currentTarget()->layer(0)->opacity(), 0.25);
-    QCOMPARE(window->undoCaption(), QString("Undo Change Style"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Change Style"));
 
     window->styleRow()->resetStyle(second);
     QVERIFY(!window->document().localStyles->hasKey(second->tag->ID()));
     QCOMPARE(window->currentTarget()->layer(0)->opacity(), 1.0);
     QVERIFY(window->isWindowModified());
-    QCOMPARE(window->undoCaption(), QString("Undo Reset Style"));
+    QCOMPARE(window->controller().undoCaption(), QString("Undo Reset Style"));
   }
 
   // Renaming in place is an undo step; the Edit menu names it.
@@ -473,19 +473,19 @@ private slots:
       break;
     case 9:
       mAnswer = sheetAnswer::action;
-      window->targetListItemRemove(1, true);
+      window->targetColumn()->removeAt(1);
       break;
     case 10:
       mAnswer = sheetAnswer::action;
-      window->iconListItemRemove(1, true);
+      window->iconRow()->removeAt(1);
       break;
     }
     QVERIFY(window->document().isChanged());
     QVERIFY(window->isWindowModified());
     if (!caption.isEmpty()) {
-      QCOMPARE(window->undoCaption(), caption);
+      QCOMPARE(window->controller().undoCaption(), caption);
       QVERIFY(window->runMenuItem(menuItem::editUndo));
-      QCOMPARE(window->redoCaption(), "Redo" + caption.mid(4));
+      QCOMPARE(window->controller().redoCaption(), "Redo" + caption.mid(4));
     }
   }
 

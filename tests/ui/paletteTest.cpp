@@ -313,8 +313,8 @@ private slots:
                                                    {palette.labelSize, 100},
                                                    {palette.appPatchScale, 200}};
     for (const auto& [field, maximum] : maxima) {
-      QCOMPARE(field->Slider1->minimum(), 0);
-      QCOMPARE(field->Slider1->maximum(), maximum);
+      QCOMPARE(field->slider->minimum(), 0);
+      QCOMPARE(field->slider->maximum(), maximum);
     }
   }
 
