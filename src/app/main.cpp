@@ -1,6 +1,8 @@
 // The sigilcraft program with the editor: a command runs without a display; no arguments, or
 // files, open the editor (or hand the files to the editor already running).
 #include "app/App.h"
+#include "app/blockCompletions.h"
+#include "app/pluginHost.h"
 #include "app/singleInstance.h"
 #include "base/cvNotificationCenter.h"
 #include "cli/commands.h"
@@ -14,7 +16,9 @@
 #include <QIcon>
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 namespace {
 
@@ -27,6 +31,16 @@ void findInstalledResources(const char* argv0) {
       QDir(program.absoluteDir().filePath("../share/sigilcraft")).canonicalPath();
   if (!installed.isEmpty() && QFileInfo(installed + "/artwork").isDir())
     DKPicture::setResourceFolder(installed.toStdString());
+}
+
+// The plug-ins beside the program (or in the install's library folder); the block bridge's
+// blocks then carry the completions of dialogs and animations.
+void loadPlugins() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error)
+    pluginHost::shared().loadFolders(pluginHost::folders(program));
+  blockCompletions::install(pluginHost::shared());
 }
 
 int runEditor(int argc, char** argv) {
@@ -45,6 +59,7 @@ int runEditor(int argc, char** argv) {
     return 0;
   singleInstance instance;
   instance.listen();
+  loadPlugins();
 
   App app;
   QObject::connect(&instance, &singleInstance::filesReceived, &app, &App::openHandedOver);
