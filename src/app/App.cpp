@@ -9,6 +9,7 @@
 #include "ui/DocumentController.h"
 #include "ui/DocumentOps.h"
 #include "ui/DocumentWindow.h"
+#include "ui/completionHandler.h"
 #include "ui/iconFileViewer.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ std::optional<std::filesystem::path> openDialog(QWidget* parent) {
       static_cast<QDialog&>(dialog).done(QDialog::Accepted);
     }
   });
-  if (dialog.exec() != QDialog::Accepted)
+  if (completionHandler::exec(dialog) != QDialog::Accepted)
     return std::nullopt;
   if (chosen.isEmpty() && !dialog.selectedFiles().isEmpty())
     chosen = dialog.selectedFiles().front();

@@ -2,6 +2,7 @@
 #include "ui/DocumentOps.h"
 #include "ui/DocumentWindow.h"
 #include "ui/buildDialogs.h"
+#include "ui/completionHandler.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ void DocumentWindow::askWithDialogs() {
     QFileDialog dialog(this, tr("Choose an image"), QString(), imageFilter());
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (completionHandler::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return std::nullopt;
     return fs::path(dialog.selectedFiles().front().toStdString());
   };

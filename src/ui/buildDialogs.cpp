@@ -2,6 +2,7 @@
 
 #include "ui/DocumentWindow.h"
 #include "ui/IRExportPanel.h"
+#include "ui/completionHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ std::optional<fs::path> chooseFolder(QWidget* window, const QString& prompt,
   dialog.setLabelText(QFileDialog::Accept, action);
   dialog.setWindowModality(Qt::WindowModal);
   startAtHome(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (completionHandler::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return fs::path(dialog.selectedFiles().front().toStdString());
 }
@@ -64,7 +65,7 @@ std::optional<fs::path> askBuildFile(QWidget* window, const QString& suggestedNa
   startAtHome(dialog);
   dialog.selectFile(suggestedName);
   dialog.setWindowModality(Qt::WindowModal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (completionHandler::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return fs::path(dialog.selectedFiles().front().toStdString());
 }
@@ -84,7 +85,7 @@ askBitmapFile(QWidget* window, const DictionaryPtr& settings, const QString& sug
     grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
   dialog.selectFile(suggestedName);
   accessory->setSavePanel(&dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (completionHandler::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return std::pair(fs::path(dialog.selectedFiles().front().toStdString()), accessory->settings());
 }

@@ -2,6 +2,7 @@
 
 #include "model/IRTargetLayer.h"
 #include "model/IRUserImageLayer.h"
+#include "ui/completionHandler.h"
 #include "ui/uiPictures.h"
 
 #include <QCursor>
@@ -436,7 +437,7 @@ void iconEditorCanvas::animate(const QImage& outgoing) {
   animation->setDuration(300);
   animation->setEasingCurve(QEasingCurve::InOutQuad);
   connect(animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
-  connect(animation, &QVariantAnimation::finished, this, [this] {
+  completionHandler::onFinished(*animation, [this] {
     mOutgoing = QImage();
     update();
   });

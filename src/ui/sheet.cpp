@@ -1,5 +1,7 @@
 #include "ui/sheet.h"
 
+#include "ui/completionHandler.h"
+
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,11 +23,19 @@ sheetAnswer showSheet(QWidget* parent, const sheetRequest& request) {
     cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(action);
   box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : action);
+  // The answer comes back as the result code of the sheet's completion handler.
+  sheetAnswer answer = request.showCancel ? sheetAnswer::cancel : sheetAnswer::action;
+  const completionHandler::resultCallback done =
+      completionHandler::wrap([&answer](int code) { answer = sheetAnswer(code); });
+  QObject::connect(&box, &QDialog::finished, &box, [&box, action, alternate, &request, done] {
+    const QAbstractButton* chosen = box.clickedButton();
+    if (chosen == action)
+      done(int(sheetAnswer::action));
+    else if (alternate && chosen == alternate)
+      done(int(sheetAnswer::alternate));
+    else
+      done(int(request.showCancel ? sheetAnswer::cancel : sheetAnswer::action));
+  });
   box.exec();
-  const QAbstractButton* chosen = box.clickedButton();
-  if (chosen == action)
-    return sheetAnswer::action;
-  if (alternate && chosen == alternate)
-    return sheetAnswer::alternate;
-  return request.showCancel ? sheetAnswer::cancel : sheetAnswer::action;
+  return answer;
 }

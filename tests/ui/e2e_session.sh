@@ -31,5 +31,10 @@ pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Demo' | head -n 1) ||
   fail "no window titled Demo appeared"
+# Built beside the program, the block bridge plug-in carries the dialogs' completions.
+if [[ -f "$(dirname "$program")/blockbridge.so" ]] &&
+  grep -q "the block bridge plug-in is missing" "$work/log"; then
+  fail "the program did not load the block bridge plug-in beside it"
+fi
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
