@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # `cmake --install` puts the program, its artwork, the launcher entry, the file types and the
 # application icon in every hicolor size where the desktop looks for them, and the installed
-# program finds its artwork.
-# Usage: install_check.sh BUILD_DIR
+# program finds its artwork; the block bridge plug-in goes where the installed program loads it.
+# Usage: install_check.sh BUILD_DIR [PLUGIN_FOLDER_FROM_BINDIR]
 set -euo pipefail
 build=$1
+plugins=${2:-}
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -33,4 +34,23 @@ PY
 # The installed program draws with the installed artwork (not the source tree's).
 env -u SIGILCRAFT_RESOURCES "$prefix/bin/sigilcraft" render --icon folder --target MACO --size 32 \
   -o "$prefix/folder.png" || fail "the installed program cannot render"
+
+if [[ -n "$plugins" ]]; then
+  plugin="$prefix/bin/$plugins/blockbridge.so"
+  [[ -f "$plugin" ]] || fail "no plug-in at bin/$plugins/blockbridge.so"
+  # The installed editor (offscreen, in a home of its own) loads it at start-up: it logs a line
+  # when the plug-in is missing, and only then.
+  missing='blockCompletions.install the block bridge plug-in is missing'
+  startEditor() {
+    local home="$prefix/home"
+    rm -rf "$home" && mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
+    HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+      XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen \
+      timeout 5 "$prefix/bin/sigilcraft" 2>&1 >/dev/null || true
+  }
+  if startEditor | grep -qF "$missing"; then fail "the installed editor does not find its plug-in"; fi
+  mv "$plugin" "$plugin.away"
+  [[ "$(startEditor | grep -cF "$missing")" == 1 ]] ||
+    fail "without its plug-in the installed editor does not say so once"
+fi
 echo "install_check: passed"
