@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
         // unlocks (the caller keeps its delegate alive).
         missingCase{"REALLockObject", true, true, true, 0},
         missingCase{"REALUnlockObject", true, true, true, 0}),
-    [](const ::testing::TestParamInfo<missingCase>& info) {
-      return std::string("Without") + info.param.missing;
+    [](const ::testing::TestParamInfo<missingCase>& param) {
+      return std::string("Without") + param.param.missing;
     });
 
 // Threads race on the first uses of the entry points, copy one block many times and release

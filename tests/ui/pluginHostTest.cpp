@@ -143,7 +143,8 @@ private slots:
     void* block = createBlock(delegate->toPlugin());
     QVERIFY(block);
     QCOMPARE(delegate->references(), 2);
-    pluginObject* const raw = delegate.release(); // the creator lets go: the block holds it
+    pluginObject* const raw = delegate.get();
+    delegate.reset(); // the creator lets go: the block holds it
     QCOMPARE(raw->references(), 1);
     // Called as a block is called: the block first, the result code after it.
     struct header {
