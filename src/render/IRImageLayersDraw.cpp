@@ -254,14 +254,38 @@ void IRRenderer::draw(IRApplicationPatcher& layer, gfx::Graphics& g, IRRendering
     ++budget.drawn;
   }
   const auto sub = options.clone();
-  sub->mode = IRKeys::renderingMode::clipboard;
   sub->iconArea = getRect(layer, options.iconArea);
-  sub->drawingChain.push_back(T.get());
-  g.saveState();
-  g.clipToRect(sub->layerRect());
-  const IRLayerList layers = T->allLayers();
-  for (const auto& child : layers)
-    if (!child->hidden())
-      drawLayer(*child, g, *sub);
-  g.restoreState();
+  const gfx::Rect placed = sub->layerRect();
+  const gfx::Rect device = g.convertRectToDeviceSpace(placed);
+  if (placed.isEmpty() || device.isEmpty())
+    return;
+  // The embedded icon is drawn on its own, as the application icon renders alone at the
+  // patch's size in device pixels: clips, masks, blends and shadows of its layers resolve
+  // inside that drawing, never against what the outer icon drew before. Its bitmap covers
+  // whole device pixels, so that drawing it back moves no pixel.
+  const double left = std::floor(device.x), bottom = std::floor(device.y);
+  const int width = int(std::ceil(device.maxX()) - left);
+  const int height = int(std::ceil(device.maxY()) - bottom);
+  auto own = gfx::Graphics::create(width, height);
+  if (!own) {
+    diag::log("IRRenderer.draw the embedded application icon is not drawn: " + own.error().text());
+    return;
+  }
+  own->setInterpolationQuality(g.interpolationQuality());
+  sub->mode = IRKeys::renderingMode::clipboard;
+  sub->target = T;
+  sub->iconArea = {device.x - left, double(height) - (device.y - bottom + device.height),
+                   device.width, device.height};
+  sub->flushRunVariables();
+  sub->maskRect = {};
+  sub->keptGroups = nullptr;
+  sub->keptTint = nullptr;
+  sub->backingScale = 1;
+  // The box clips the drawing itself, where its edges meet the layers' own exactly.
+  own->clipToRect({device.x - left, device.y - bottom, device.width, device.height});
+  drawIcon(*own, *sub);
+  const double perX = device.width / placed.width, perY = device.height / placed.height;
+  const gfx::Rect whole{placed.x - (device.x - left) / perX, placed.y - (device.y - bottom) / perY,
+                        width / perX, height / perY};
+  g.drawImage(own->finishedPixels(), whole);
 }
