@@ -12,6 +12,7 @@
 #include "ui/PropertiesPalette.h"
 #include "ui/StyleRow.h"
 #include "ui/TargetColumn.h"
+#include "ui/buttonPanel.h"
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
 #include "ui/layerList.h"
@@ -25,12 +26,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr QSize kContentSize{1025, 700};
+// The smallest window that keeps every region usable: the canvas shrinks first, the palette
+// and the style row scroll.
+constexpr QSize kMinimumSize{760, 460};
 constexpr int kRightColumn = 257;
 constexpr int kEditorSizes[] = {128, 256, 512, 768, 1024};
 
@@ -77,7 +83,7 @@ DocumentWindow::DocumentWindow(editorSettings settings, QWidget* parent) : QMain
     for (windowCommand& command : (*group)(*this))
       mCommands.push_back(std::move(command));
   resize(kContentSize);
-  setMinimumSize(880, 560);
+  setMinimumSize(kMinimumSize);
 }
 
 DocumentWindow::~DocumentWindow() {
@@ -144,6 +150,11 @@ void DocumentWindow::buildViews() {
 
   mPreviewButton = new QToolButton(mBackground);
   mPreviewButton->setAutoRaise(true);
+  // A light plate under the eye keeps it visible on every background, dark ones included.
+  mPreviewButton->setStyleSheet(
+      "QToolButton { background: rgba(255, 255, 255, 200); border: 1px solid rgba(0, 0, 0, 50); "
+      "border-radius: 8px; }"
+      "QToolButton:hover { background: rgba(255, 255, 255, 235); }");
   mPreviewButton->setToolTip(tr("Preview and background"));
   mPreviewButton->setIconSize({28, 28});
   mPreviewButton->setIcon(QIcon(QPixmap::fromImage(
@@ -202,11 +213,27 @@ void DocumentWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void DocumentWindow::showEvent(QShowEvent* event) {
-  // The content area (under the menu bar) opens at its designed size.
+  // The content area (under the menu bar) opens at its designed size where the screen has room
+  // for it, else as large as the screen's available area allows, moved into that area.
   if (!mSized) {
     mSized = true;
     const int bar = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(kContentSize.width(), kContentSize.height() + bar);
+    QSize size(kContentSize.width(), kContentSize.height() + bar);
+    if (const QScreen* place = screen()) {
+      const QRect available = place->availableGeometry();
+      // The frame the window manager adds (before the first show it is not known: a title bar).
+      const QSize frame = frameGeometry().size() - geometry().size();
+      const QSize decorations = frame.isEmpty() ? QSize(0, 30) : frame;
+      size = size.boundedTo(available.size() - decorations).expandedTo(minimumSize());
+      QRect placed(pos(), size);
+      placed.moveRight(std::min(placed.right(), available.right() - decorations.width()));
+      placed.moveBottom(std::min(placed.bottom(), available.bottom() - decorations.height()));
+      placed.moveLeft(std::max(placed.left(), available.left()));
+      placed.moveTop(std::max(placed.top(), available.top() + decorations.height()));
+      setGeometry(placed);
+    } else {
+      resize(size);
+    }
   }
   QMainWindow::showEvent(event);
 }
@@ -288,11 +315,16 @@ void DocumentWindow::wireCanvas() {
 }
 
 void DocumentWindow::buildPalette(QWidget* place) {
-  mPalette = new PropertiesPalette(place);
+  // On a short window the palette scrolls, so that its lower controls stay reachable.
+  auto* scroll = buttonPanel::thinScrollArea(place, Qt::Vertical);
+  scroll->setObjectName("PaletteScroll");
+  scroll->setWidgetResizable(true);
+  mPalette = new PropertiesPalette;
   mPalette->setStyleSheet("#PropertiesPalette { border: none; background: transparent; }");
+  scroll->setWidget(mPalette);
   auto* fill = new QVBoxLayout(place);
   fill->setContentsMargins(0, 0, 0, 0);
-  fill->addWidget(mPalette);
+  fill->addWidget(scroll);
   DocumentController& c = *mController;
   connect(mPalette, &PropertiesPalette::valueChanged, this, &DocumentWindow::updateVisiblePreviews);
   connect(mPalette, &PropertiesPalette::sharedLabelChanged, &c, &DocumentController::markChanged);

@@ -85,7 +85,10 @@ const std::vector<std::pair<QString, int>>& PropertiesPalette::blendModes() {
 
 PropertiesPalette::PropertiesPalette(QWidget* parent) : QFrame(parent) {
   setObjectName("PropertiesPalette");
-  setFixedWidth(257);
+  // The controls stand within 248 points (a scroll bar may take the rest of the column) and
+  // 300 points down.
+  setMinimumWidth(248);
+  setMaximumWidth(257);
   setMinimumHeight(300);
   setStyleSheet("#PropertiesPalette { border: 1px solid #B3B3B3; "
                 "background: rgba(255, 255, 255, 36); }");
@@ -180,7 +183,7 @@ QWidget* PropertiesPalette::buildTextPage() {
   labelRotation->flipped = true;
   labelRotation->move(kFieldLeft, 205);
   increaseLegibility = new QCheckBox(kCaptionIncreaseReadability(), page);
-  increaseLegibility->setGeometry(kFieldLeft, 237, 170, 20);
+  increaseLegibility->setGeometry(kFieldLeft, 237, kFieldWidth, 20);
   increaseLegibility->setToolTip(kHelpTagIncreaseReadability());
   return page;
 }

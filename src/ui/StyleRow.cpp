@@ -13,17 +13,7 @@
 
 StyleRow::StyleRow(DocumentController& controller, QWidget* parent)
     : buttonPanel(tr("Style"), parent), mController(controller) {
-  mScroll = new QScrollArea(this);
-  mScroll->setFrameShape(QFrame::NoFrame);
-  mScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  mScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  mScroll->setStyleSheet(
-      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-      "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0 12px; }"
-      "QScrollBar::handle:horizontal { background: rgba(60, 69, 84, 70); border-radius: 3px; "
-      "min-width: 24px; }"
-      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+  mScroll = thinScrollArea(this, Qt::Horizontal);
   mStrip = new QWidget;
   mStrip->setAttribute(Qt::WA_TranslucentBackground);
   mScroll->setWidget(mStrip);

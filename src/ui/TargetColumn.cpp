@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +24,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The buttons' scroll area starts under the caption; the first button stands where it did
+// before the column scrolled.
+constexpr int kScrollTop = 26;
+constexpr int kFirstButton = 32;
 
 // The one-colour pictogram of a target's platform; the record's own picture for other kinds.
 QImage targetPictogram(IRTargetDescription& target, qreal ratio) {
@@ -115,6 +121,11 @@ TargetColumn::TargetColumn(DocumentController& controller, QWidget* parent)
   menu->addAction(tr("Apply selected icon to a folder..."), &controller,
                   &DocumentController::applyToFolder);
   mBuildMenu->setMenu(menu);
+  // The targets scroll when the window is too short for all of them and the build menu.
+  mScroll = thinScrollArea(this, Qt::Vertical);
+  mStrip = new QWidget;
+  mStrip->setAttribute(Qt::WA_TranslucentBackground);
+  mScroll->setWidget(mStrip);
   // The column around the buttons takes drops for the current target.
   installEventFilter(new targetDropFilter(
       this, [](bool) {},
@@ -138,7 +149,7 @@ void TargetColumn::fill() {
   if (!icon)
     return;
   for (const auto& target : icon->allTargets()) {
-    iconButton* button = recordButtons::make(this, recordButtons::kRecordButtonSize, 40);
+    iconButton* button = recordButtons::make(mStrip, recordButtons::kRecordButtonSize, 40);
     button->tag = target;
     button->setCaption(QString::fromStdString(target->name()));
     button->setToolTip(tr("Include in Build"));
@@ -218,13 +229,17 @@ exportOptionsPanel* TargetColumn::showExportOptions(iconButton* button) {
 void TargetColumn::resizeEvent(QResizeEvent* event) {
   buttonPanel::resizeEvent(event);
   mBuildMenu->setGeometry(13, height() - 36, 103, 24);
+  mScroll->setGeometry(1, kScrollTop, width() - 2, std::max(0, height() - kScrollTop - 42));
   layout();
 }
 
 void TargetColumn::layout() {
   using recordButtons::kButtonGap;
   using recordButtons::kRecordButtonSize;
-  const int x = (width() - kRecordButtonSize.width()) / 2;
+  const int x = (width() - kRecordButtonSize.width()) / 2 - 1;
+  const int step = kRecordButtonSize.height() + kButtonGap;
   for (size_t i = 0; i < mButtons.size(); ++i)
-    mButtons[i]->move(x, 32 + int(i) * (kRecordButtonSize.height() + kButtonGap));
+    mButtons[i]->move(x, kFirstButton - kScrollTop + int(i) * step);
+  const int height = kFirstButton - kScrollTop + int(mButtons.size()) * step;
+  mStrip->resize(mScroll->viewport()->width(), std::max(height, mScroll->viewport()->height()));
 }

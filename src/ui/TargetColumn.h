@@ -8,6 +8,7 @@
 class DocumentController;
 class IRTargetDescription;
 class QPushButton;
+class QScrollArea;
 class exportOptionsPanel;
 class iconButton;
 
@@ -46,4 +47,6 @@ private:
   DocumentController& mController;
   std::vector<iconButton*> mButtons;
   QPushButton* mBuildMenu = nullptr;
+  QScrollArea* mScroll = nullptr;
+  QWidget* mStrip = nullptr; // the buttons' parent inside the scroll area
 };

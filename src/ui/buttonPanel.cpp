@@ -1,5 +1,7 @@
 #include "ui/buttonPanel.h"
 
+#include <QScrollArea>
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,4 +40,25 @@ void buttonPanel::enterEvent(QEnterEvent*) {
 
 void buttonPanel::leaveEvent(QEvent*) {
   emit hoverChanged(false);
+}
+
+QScrollArea* buttonPanel::thinScrollArea(QWidget* parent, Qt::Orientation scrolling) {
+  auto* scroll = new QScrollArea(parent);
+  const bool across = scrolling == Qt::Horizontal;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(across ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  const QString bar = across ? "QScrollBar:horizontal { height: 6px; background: transparent; "
+                               "margin: 0 12px; }"
+                               "QScrollBar::handle:horizontal { background: rgba(60, 69, 84, 70); "
+                               "border-radius: 3px; min-width: 24px; }"
+                             : "QScrollBar:vertical { width: 8px; background: transparent; "
+                               "margin: 4px 0; }"
+                               "QScrollBar::handle:vertical { background: rgba(60, 69, 84, 90); "
+                               "border-radius: 4px; min-height: 24px; }";
+  scroll->setStyleSheet(
+      "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }" + bar +
+      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+      "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+  return scroll;
 }

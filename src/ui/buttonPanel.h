@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 // One of the window's three button panels: a 1-point 0xB3B3B3 border over translucent white,
 // with a caption at the top. The icon panel reports when the pointer enters and leaves it.
@@ -14,6 +15,10 @@ public:
   void setCornerRadius(qreal radius);
   qreal cornerRadius() const { return mRadius; }
   QLabel* header() const { return mHeader; }
+
+  // A frameless, transparent scroll area that scrolls one way with a thin bar, for a row or
+  // column of controls that may not fit the window.
+  static QScrollArea* thinScrollArea(QWidget* parent, Qt::Orientation scrolling);
 
 signals:
   void hoverChanged(bool inside);

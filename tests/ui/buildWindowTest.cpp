@@ -347,8 +347,12 @@ private slots:
     // The panel around the buttons takes drops for the current target.
     const fs::path other = freshFolder("Dropped on the panel");
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other.string()))});
+    // Where no button is, a drag goes to the first widget up from the pointer that takes drops,
+    // as the windowing system's delivery does.
     QWidget* panel = button->parentWidget();
-    QVERIFY(panel->acceptDrops());
+    while (panel && !panel->acceptDrops())
+      panel = panel->parentWidget();
+    QVERIFY(qobject_cast<TargetColumn*>(panel));
     QDragEnterEvent enterPanel(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(panel, &enterPanel); // a drop goes to where the drag entered
     QVERIFY(enterPanel.isAccepted());

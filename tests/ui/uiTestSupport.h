@@ -15,7 +15,7 @@
 
 // Every editor test runs with a home, configuration, data and runtime folder of its own (so it
 // never reads or writes the user's preferences, auto-saves or sockets), the bundled test font,
-// and the offscreen platform unless a display was asked for.
+// and the offscreen platform (on a large screen) unless a display was asked for.
 inline std::filesystem::path prepareUiTestEnvironment() {
   std::string pattern = (std::filesystem::temp_directory_path() / "sigil-ui-XXXXXX").string();
   if (!mkdtemp(pattern.data()))
@@ -29,7 +29,12 @@ inline std::filesystem::path prepareUiTestEnvironment() {
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
   setenv("FONTCONFIG_FILE", SIGIL_TEST_DATA_DIR "/fonts/fonts.conf", 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The offscreen platform's own screen (800 x 600) is smaller than the window's designed
+  // size: the tests' screen has room for it, also at a scale factor of 2.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string(platform) == "offscreen")
+    setenv("QT_QPA_PLATFORM",
+           "offscreen:configfile=" SIGIL_TEST_DATA_DIR "/ui/offscreen-screen.json", 1);
   return home;
 }
 
