@@ -34,8 +34,8 @@ public:
     if (name != BuildEngine::kHandleMessageBox)
       return;
     const auto* text = std::any_cast<std::string>(&value1);
-    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                             text ? QString::fromStdString(*text) : QString());
+    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                         text ? QString::fromStdString(*text) : QString());
   }
 };
 
@@ -69,6 +69,12 @@ App::App() {
   sInstance = this;
   askReset = [] { return Preferences::askResetDialog(); };
   askOpenFile = openDialog;
+  tellRefused = [](const QString& message, const QString& explanation) {
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), message,
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(explanation);
+    box.exec();
+  };
   // Delivery of the notification centre always runs on this (the main) thread; posting may
   // come from any thread and only arms a 1 ms single shot here.
   cvNotificationCenter::shared().setTimerArm([] {
@@ -163,8 +169,12 @@ QMainWindow* App::openDocument(const std::filesystem::path& file) {
   case documentRoute::ignored:
     break;
   }
-  std::cerr << "sigilcraft: " << file.string()
-            << ": not a Sigilcraft document, .icns or .ico file; not opened\n";
+  const std::string reason = refusalReason(file);
+  std::cerr << "sigilcraft: " << file.string() << ": " << reason << "; not opened\n";
+  if (tellRefused)
+    tellRefused(tr("The file \"%1\" could not be opened.")
+                    .arg(QString::fromStdString(file.filename().string())),
+                tr("It is %1.").arg(QString::fromStdString(reason)));
   return nullptr;
 }
 
@@ -200,7 +210,8 @@ void App::showOnNextCycle(QMainWindow* window) {
 void App::attachMenus(QMainWindow* window, menuHost* host) {
   auto* bar = new MainMenuBar(window, host,
                               {[this](menuItem item) { return action(item); },
-                               [this](menuItem item) { return handles(item); }});
+                               [this](menuItem item) { return handles(item); },
+                               [this](menuItem item) { return enabled(item); }});
   if (auto* document = qobject_cast<DocumentWindow*>(window)) {
     connect(document, &DocumentWindow::menusNeedUpdate, bar,
             qOverload<>(&MainMenuBar::enableMenuItems));
@@ -224,6 +235,16 @@ bool App::handles(menuItem item) const {
   default:
     return false;
   }
+}
+
+bool App::enabled(menuItem item) const {
+  if (item != menuItem::fileCloseAll)
+    return false;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if ((qobject_cast<DocumentWindow*>(top) || qobject_cast<iconFileViewer*>(top)) &&
+        top->isVisible())
+      return true;
+  return false;
 }
 
 bool App::action(menuItem item) {

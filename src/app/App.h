@@ -60,6 +60,8 @@ public:
   // Asked at start-up (tests answer without a dialog).
   std::function<bool()> askReset;
   std::function<std::optional<std::filesystem::path>(QWidget* parent)> askOpenFile;
+  // Tells that a file is not opened, and why (a warning box unless a test answers).
+  std::function<void(const QString& message, const QString& explanation)> tellRefused;
 
 signals:
   // A window was opened and shown through the routing (tests wait for it).
@@ -68,6 +70,7 @@ signals:
 private:
   void attachMenus(QMainWindow* window, menuHost* host);
   bool handles(menuItem item) const;
+  bool enabled(menuItem item) const;
   bool action(menuItem item);
   void showOnNextCycle(QMainWindow* window);
   template <class Window, class Open>

@@ -113,7 +113,8 @@ void MainMenuBar::enableMenuItems() {
     const bool appHandles = mApplication.handles && mApplication.handles(item);
     const bool textItem =
         item == menuItem::editCut || item == menuItem::editClear || item == menuItem::editSelectAll;
-    act->setEnabled(mAutomatic[item] && (appHandles || (textItem && editing)));
+    const bool appEnables = appHandles && mApplication.enabled && mApplication.enabled(item);
+    act->setEnabled((mAutomatic[item] && (appHandles || (textItem && editing))) || appEnables);
     if (act->isCheckable())
       act->setChecked(false);
   }

@@ -25,6 +25,8 @@ public:
   struct applicationHandlers {
     std::function<bool(menuItem)> action;
     std::function<bool(menuItem)> handles;
+    // Whether an item the application handles but that is not always on (Close All) is on now.
+    std::function<bool(menuItem)> enabled;
   };
 
   MainMenuBar(QMainWindow* window, menuHost* host, applicationHandlers application);

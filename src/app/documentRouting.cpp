@@ -1,7 +1,9 @@
 #include "app/documentRouting.h"
 
 #include "iconfile/iconFileTypes.h"
+#include "iconfile/iconReader.h"
 
+#include <algorithm>
 #include <system_error>
 
 documentRoute routeForFile(const std::filesystem::path& file) {
@@ -35,4 +37,27 @@ std::string viewerTypeIdentifier(documentRoute route) {
   default:
     return {};
   }
+}
+
+std::string refusalReason(const std::filesystem::path& file) {
+  const documentRoute route = routeForFile(file);
+  switch (route) {
+  case documentRoute::designDocument:
+    return {};
+  case documentRoute::icnsFile:
+  case documentRoute::icoFile: {
+    iconReader::Alert alert;
+    if (iconReader::readFile(file, viewerTypeIdentifier(route), &alert))
+      return {};
+    std::string reason = alert.informativeText;
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    return reason.empty() ? "the icon file cannot be read" : reason;
+  }
+  case documentRoute::ignored:
+    break;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    return "no such file";
+  return "not a Sigilcraft document, .icns or .ico file";
 }

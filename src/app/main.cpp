@@ -2,6 +2,7 @@
 // files, open the editor (or hand the files to the editor already running).
 #include "app/App.h"
 #include "app/blockCompletions.h"
+#include "app/documentRouting.h"
 #include "app/pluginHost.h"
 #include "app/singleInstance.h"
 #include "base/cvNotificationCenter.h"
@@ -43,6 +44,28 @@ void loadPlugins() {
   blockCompletions::install(pluginHost::shared());
 }
 
+// Another editor runs: it opens the files it takes; what it would refuse is said here, on this
+// start's own error output, and makes this start fail.
+int handOverToRunningEditor(const QStringList& files) {
+  QStringList accepted;
+  bool refused = false;
+  for (const QString& file : files) {
+    if (const std::string reason = refusalReason(file.toStdString()); !reason.empty()) {
+      std::cerr << "sigilcraft: " << file.toStdString() << ": " << reason << "; not opened\n";
+      refused = true;
+    } else {
+      accepted << file;
+    }
+  }
+  if (refused && accepted.isEmpty())
+    return 1;
+  if (!singleInstance::sendToRunningInstance(accepted)) {
+    std::cerr << "sigilcraft: the running editor did not answer; nothing was opened\n";
+    return 1;
+  }
+  return refused ? 1 : 0;
+}
+
 int runEditor(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Sigilcraft");
@@ -55,10 +78,9 @@ int runEditor(int argc, char** argv) {
   QStringList files = QApplication::arguments().mid(1);
   if (!files.isEmpty() && files.front() == "--")
     files.removeFirst();
-  if (singleInstance::sendToRunningInstance(files))
-    return 0;
   singleInstance instance;
-  instance.listen();
+  if (!instance.listen())
+    return handOverToRunningEditor(files);
   loadPlugins();
 
   App app;

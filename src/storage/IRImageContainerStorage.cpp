@@ -3,6 +3,7 @@
 #include "base/atomicWrite.h"
 #include "base/diag.h"
 #include "base/readFile.h"
+#include "codec/ImageCodec.h"
 #include "model/IRImageContainer.h"
 #include "picture/DKPicture.h"
 #include "storage/CVBookmark.h"
@@ -11,7 +12,10 @@
 #include "storage/imageStorage.h"
 #include "storage/storageFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
+#include <span>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -101,6 +105,63 @@ std::shared_ptr<DKPicture> imageStorage::openStoredImage(const documentPackage& 
   return picture;
 }
 
+namespace {
+
+// Whether the file claims to be a picture: a picture format by its first bytes, or an extension
+// only pictures carry.
+bool claimsPicture(std::span<const std::uint8_t> bytes, const fs::path& file) {
+  if (gfx::sniffImageFormat(bytes) != gfx::ImageFormat::unknown)
+    return true;
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  static const char* const kPictureExtensions[] = {
+      ".png", ".jpg", ".jpeg", ".jpe",  ".tif", ".tiff", ".gif",  ".bmp",
+      ".svg", ".jp2", ".j2k",  ".icns", ".ico", ".webp", ".heic", ".avif"};
+  return std::find(std::begin(kPictureExtensions), std::end(kPictureExtensions), extension) !=
+         std::end(kPictureExtensions);
+}
+
+// The reader's reason a file that claims to be a picture gives none.
+std::string undecodableReason(std::span<const std::uint8_t> bytes) {
+  Error error;
+  switch (gfx::sniffImageFormat(bytes)) {
+  case gfx::ImageFormat::png:
+    if (auto decoded = gfx::decodePNG(bytes); !decoded)
+      error = decoded.error();
+    break;
+  case gfx::ImageFormat::jpeg:
+    if (auto decoded = gfx::decodeJPEG(bytes); !decoded)
+      error = decoded.error();
+    break;
+  case gfx::ImageFormat::tiff:
+    if (auto decoded = gfx::decodeTIFF(bytes); !decoded)
+      error = decoded.error();
+    break;
+  case gfx::ImageFormat::unknown:
+    return "its contents are not in a picture format this program reads";
+  default:
+    break;
+  }
+  return error.message.empty() ? std::string("it is damaged or in a form this program cannot read")
+                               : error.message;
+}
+
+} // namespace
+
+Result<imageStorage::chosenPicture> imageStorage::examinePictureFile(const fs::path& file) {
+  auto bytes = fileRead::readRegularFile(file, DKPicture::kMaxFileBytes);
+  if (!bytes)
+    return bytes.error();
+  const auto picture = DKPicture::openData(*bytes, file.string());
+  if (picture && picture->isValid())
+    return chosenPicture::picture;
+  if (claimsPicture(*bytes, file))
+    return Error{ErrorCode::Corrupt, "imageStorage.examinePictureFile",
+                 "The picture cannot be read: " + undecodableReason(*bytes) + ".", file.string()};
+  return chosenPicture::documentPage;
+}
+
 bool imageStorage::setImageFile(IRImageContainer& record, const std::optional<fs::path>& file,
                                 const std::shared_ptr<documentPackage>& package) {
   if (!file) {
@@ -114,6 +175,8 @@ bool imageStorage::setImageFile(IRImageContainer& record, const std::optional<fs
   auto bytes = fileRead::readRegularFile(*file, DKPicture::kMaxFileBytes);
   auto picture = bytes ? DKPicture::openData(*bytes, file->string()) : nullptr;
   if (!picture || !picture->isValid()) {
+    if (!bytes || claimsPicture(*bytes, *file))
+      return false;
     const auto page = derivedPicture::forFile(*file);
     picture = page ? DKPicture::initWithCGImageRef(*page) : nullptr;
     if (!picture || !picture->isValid())

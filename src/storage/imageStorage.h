@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Error.h"
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,8 +25,17 @@ void installPictureFileOpener();
 std::shared_ptr<DKPicture> openStoredImage(const documentPackage& package, const std::string& name,
                                            const std::string& caller);
 
+// What a chosen file gives: its own picture, or a page standing for a file that is no picture.
+enum class chosenPicture { picture, documentPage };
+// How setImageFile will take the file, without taking it: its picture, a page for a file that
+// is no picture at all (text, PDF, anything else), or an error with the reader's reason for a
+// file that claims to be a picture (by its first bytes or its extension) but cannot be
+// decoded (a truncated PNG, JPEG or TIFF), and for a file that cannot be read.
+Result<chosenPicture> examinePictureFile(const std::filesystem::path& file);
+
 // Takes the image from a file. The picture is the file opened as a picture, or a derived one
-// (a page showing the file) when it is none. With a package, the file is stored in it under
+// (a page showing the file) when it is no picture; a file that claims to be a picture but
+// cannot be decoded gives none. With a package, the file is stored in it under
 // the next counted name (a derived picture as LZW TIFF, else the file copied unchanged), the
 // name is recorded for undo, and the record keeps a reference to the source file. Returns
 // false, changing nothing, when no picture results. Without a file: records an empty name for

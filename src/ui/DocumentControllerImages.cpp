@@ -25,11 +25,19 @@ bool DocumentController::setImageForLayerFromFile(const std::optional<std::files
   if (!file) {
     if (!paletteOps::removeImage(*mDocument, layer))
       return false;
-  } else if (const auto chosen = paletteOps::chooseImageFile(*mDocument, layer, *file); !chosen) {
-    mQuestions.tell(tr("The file \"%1\" could not be used as the layer's image.")
-                        .arg(QString::fromStdString(file->filename().string())),
-                    QString::fromStdString(chosen.error().message));
-    return false;
+  } else {
+    const auto chosen = paletteOps::chooseImageFile(*mDocument, layer, *file);
+    const QString name = QString::fromStdString(file->filename().string());
+    if (!chosen) {
+      mQuestions.tell(tr("The file \"%1\" could not be used as the layer's image.").arg(name),
+                      QString::fromStdString(chosen.error().message));
+      return false;
+    }
+    afterImageChange();
+    if (*chosen == imageStorage::chosenPicture::documentPage)
+      mQuestions.tell(tr("%1 is not a picture; it is shown as a document page").arg(name),
+                      QString());
+    return true;
   }
   afterImageChange();
   return true;

@@ -37,10 +37,14 @@ void confirmDeletePopover::setup(std::any item, deleteConfirmedDelegate callback
 void confirmDeletePopover::showBelow(QWidget* anchorWidget, const QRect& anchor) {
   QPoint at =
       anchorWidget->mapToGlobal(QPoint(anchor.center().x() - width() / 2, anchor.bottom() + 4));
-  if (const QScreen* screen = anchorWidget->screen()) {
-    const QRect room = screen->availableGeometry();
-    at.setX(std::clamp(at.x(), room.left(), room.right() - width()));
-  }
+  // Within the anchor's window (and its screen), so that it never reaches past an edge.
+  QRect room = anchorWidget->window()->geometry();
+  if (const QScreen* screen = anchorWidget->screen())
+    room = room.intersected(screen->availableGeometry());
+  if (room.width() >= width())
+    at.setX(std::clamp(at.x(), room.left(), room.right() + 1 - width()));
+  if (room.height() >= height() && at.y() + height() > room.bottom() + 1)
+    at.setY(anchorWidget->mapToGlobal(anchor.topLeft()).y() - 4 - height()); // above instead
   move(at);
   show();
   actionButton->setFocus();

@@ -91,11 +91,26 @@ void fontMenus::familyChosen(int row) {
   if (updating)
     return;
   fillStyles(row);
-  // A new family starts on its first face, which is then the label's font.
+  // A new family starts on its regular face, which is then the label's font.
   if (mStyle->count() > 0) {
-    mStyle->setCurrentIndex(0);
-    styleChosen(0);
+    QStringList styles;
+    for (int i = 0; i < mStyle->count(); ++i)
+      styles << mStyle->itemText(i);
+    const int face = regularFace(styles);
+    mStyle->setCurrentIndex(face);
+    styleChosen(face);
   }
+}
+
+int fontMenus::regularFace(const QStringList& styleNames) {
+  // The names families give their upright, normal-weight face, most usual first.
+  static const char* const kRegularNames[] = {"Regular", "Book", "Roman", "Normal", "Medium"};
+  for (const char* name : kRegularNames) {
+    const auto found = styleNames.indexOf(QString::fromLatin1(name));
+    if (found >= 0)
+      return int(found);
+  }
+  return 0;
 }
 
 void fontMenus::styleChosen(int row) {

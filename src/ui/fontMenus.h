@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class QComboBox;
 
@@ -17,11 +18,15 @@ public:
   // The font name of the selected style row.
   QString fontName() const;
 
+  // The row a newly chosen family starts on: its Regular, Book, Roman, Normal or Medium face
+  // (in that order), else its first.
+  static int regularFace(const QStringList& styleNames);
+
   static QString kSystemFont() { return tr("System Font"); }
   static QString kRegular() { return tr("Regular"); }
 
 signals:
-  // The user chose a face (directly, or the first face of a newly chosen family).
+  // The user chose a face (directly, or the regular face of a newly chosen family).
   void fontChosen(const QString& fontName);
 
 private:

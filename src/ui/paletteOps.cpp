@@ -75,8 +75,9 @@ std::string imageIDOf(const std::shared_ptr<IRTargetLayer>& layer) {
 
 } // namespace
 
-Result<void> chooseImageFile(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer,
-                             const std::filesystem::path& file) {
+Result<imageStorage::chosenPicture> chooseImageFile(IRDocument& document,
+                                                    const std::shared_ptr<IRTargetLayer>& layer,
+                                                    const std::filesystem::path& file) {
   constexpr const char* kWhere = "paletteOps.chooseImageFile";
   const auto refused = [&](const QString& why) {
     return Error{ErrorCode::Invalid, kWhere, why.toStdString(), file.string()};
@@ -84,17 +85,19 @@ Result<void> chooseImageFile(IRDocument& document, const std::shared_ptr<IRTarge
   const std::string imageID = imageIDOf(layer);
   if (imageID.empty())
     return refused(tr("Only an image layer can show a picture."));
-  // Said precisely when the file itself cannot be read; the core then changes nothing.
-  if (auto bytes = fileRead::readRegularFile(file, DKPicture::kMaxFileBytes); !bytes) {
-    Error error = bytes.error();
-    error.message = error.text(); // the file and the system's reason
+  // Said precisely when the file cannot be read or, claiming to be a picture, cannot be
+  // decoded; the core then changes nothing.
+  const auto examined = imageStorage::examinePictureFile(file);
+  if (!examined) {
+    Error error = examined.error();
+    error.message = error.text(); // the file and the reader's reason
     return error;
   }
   undoController::gesture step(*document.undo); // a new picture is a step of its own
   if (!IRDocumentStorage::chooseImageFile(document, imageID, file, layer))
     return refused(document.docPkg ? tr("It is not a picture that can be opened, or it is damaged.")
                                    : tr("The document could not be saved to hold the picture."));
-  return {};
+  return *examined;
 }
 
 bool removeImage(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/imageStorage.h"
+
 #include "base/Error.h"
 
 #include <QIcon>
@@ -42,10 +44,12 @@ const std::vector<fontFamily>& fontFamilies();
 // for a system font (".") or a name nothing answers.
 std::pair<QString, QString> resolveFont(const std::string& fontName);
 
-// Puts the file into the layer's image (see IRDocumentStorage::chooseImageFile); the error's
-// message says what went wrong, for the user.
-Result<void> chooseImageFile(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer,
-                             const std::filesystem::path& file);
+// Puts the file into the layer's image (see IRDocumentStorage::chooseImageFile): its picture,
+// or a page standing for a file that is no picture. The error's message says what went wrong,
+// for the user; a file that claims to be a picture but cannot be decoded changes nothing.
+Result<imageStorage::chosenPicture> chooseImageFile(IRDocument& document,
+                                                    const std::shared_ptr<IRTargetLayer>& layer,
+                                                    const std::filesystem::path& file);
 // Takes the image out of the layer's record (undoable). False when there was none.
 bool removeImage(IRDocument& document, const std::shared_ptr<IRTargetLayer>& layer);
 

@@ -4,6 +4,10 @@
 #include "model/IRFiller.h"
 #include "ui/paletteOps.h"
 
+#include <QAbstractItemView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
 #include <algorithm>
 
 namespace {
@@ -32,6 +36,7 @@ stylesSelector::stylesSelector(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::currentIndexChanged, this, [this](int row) {
     if (row < 0 || itemData(row).toString() != kEditRowTag)
       mrowAtPopup = row;
+    setToolTip(row < 0 ? QString() : itemText(row));
   });
   mListener = std::make_shared<selectorListener>(this);
   cvNotificationCenter::shared().listen(mListener, "styleSheetEditor.changedSheet");
@@ -63,6 +68,11 @@ void stylesSelector::updateStyleList() {
             QString::fromStdString(fill->ID()));
   insertSeparator(count());
   addItem(kCaptionEditColorsGradients(), QString(kEditRowTag));
+  // The open menu is as wide as its longest row, however narrow the closed one is.
+  int widest = 0;
+  for (int row = 0; row < count(); ++row)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(row)));
+  view()->setMinimumWidth(widest + iconSize().width() + 48);
   setCurrentIndex(-1);
   if (!remembered.empty())
     setStyleID(remembered);
@@ -97,4 +107,16 @@ void stylesSelector::chosen(int index) {
   updating = was;
   if (mavailableStyles)
     emit editStyles();
+}
+
+void stylesSelector::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 4);
+  option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, room);
+  painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

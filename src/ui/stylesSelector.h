@@ -31,6 +31,11 @@ public:
   static constexpr const char* kEditRowTag = "*-*-EDITSTYLE-*-*";
   static QString kCaptionEditColorsGradients() { return tr("Edit colors & gradients..."); }
 
+protected:
+  // The chosen fill's name, shortened with an ellipsis where the menu is too narrow for it (the
+  // whole name is in the tool tip).
+  void paintEvent(QPaintEvent* event) override;
+
 signals:
   // The user picked a fill.
   void changeStyle();

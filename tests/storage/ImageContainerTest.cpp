@@ -182,6 +182,37 @@ TEST_F(ImageContainer, AFileThatGivesNoPictureChangesNothing) {
   EXPECT_EQ(logoColour(), kRed);
 }
 
+// A file that claims to be a picture (by its first bytes or its extension) but does not decode
+// gives no page: it is refused with the reader's reason, and the image stays as it was.
+TEST_F(ImageContainer, APictureFileThatDoesNotDecodeIsRefusedWithTheReadersReason) {
+  ASSERT_TRUE(
+      IRDocumentStorage::chooseImageFile(document, "sharedLogo", writePNG("a.png", kRed), nullptr));
+  const std::string png = StorageFixture::readText(folder / "a.png");
+  const std::pair<const char*, std::string> cases[] = {
+      {"cut.png", png.substr(0, png.size() / 2)},
+      {"cut.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)},
+      {"cut.tiff", std::string("II*\0\x08\0\0\0\x30\0", 10)},
+      {"photo.png", "this text only carries a picture's name"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    StorageFixture::writeText(folder / name, bytes);
+    const auto examined = imageStorage::examinePictureFile(folder / name);
+    ASSERT_FALSE(examined);
+    EXPECT_NE(examined.error().message.find("The picture cannot be read: "), std::string::npos)
+        << examined.error().message;
+    EXPECT_FALSE(
+        IRDocumentStorage::chooseImageFile(document, "sharedLogo", folder / name, nullptr));
+    EXPECT_EQ(logo()->bundleFileName(), "sharedLogo-001.png");
+    EXPECT_EQ(logoColour(), kRed);
+  }
+  StorageFixture::writeText(folder / "notes.txt", "a note\n");
+  EXPECT_EQ(imageStorage::examinePictureFile(folder / "notes.txt").value(),
+            imageStorage::chosenPicture::documentPage);
+  EXPECT_EQ(imageStorage::examinePictureFile(folder / "a.png").value(),
+            imageStorage::chosenPicture::picture);
+}
+
 TEST_F(ImageContainer, ChoosingAnImageInANeverSavedDocumentMakesTheTemporaryPackage) {
   IRDocument fresh;
   fresh.newFile();

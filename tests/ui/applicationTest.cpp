@@ -3,6 +3,7 @@
 #include "uiTestSupport.h"
 
 #include "app/App.h"
+#include "app/MainMenuBar.h"
 #include "app/Preferences.h"
 #include "app/documentRouting.h"
 #include "app/singleInstance.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -141,8 +143,12 @@ private slots:
     for (const Case& c : cases)
       QVERIFY2(routeForFile(c.file) == c.route, c.file.c_str());
 
-    // The application opens each in the right kind of window, or none.
+    // The application opens each in the right kind of window, or none and says why.
     App app;
+    QStringList told;
+    app.tellRefused = [&told](const QString& message, const QString& explanation) {
+      told << message + " " + explanation;
+    };
     auto* document = qobject_cast<DocumentWindow*>(app.openDocument(package));
     QVERIFY(document);
     QCOMPARE(document->controller().documentName(), QString("Routed"));
@@ -151,8 +157,30 @@ private slots:
     QVERIFY(viewer);
     QVERIFY(viewer->list()->count() > 0);
     QVERIFY(app.openDocument(mHome / "files" / "notes.txt") == nullptr);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains("notes.txt") && told[0].contains("not a Sigilcraft document"),
+             qPrintable(told[0]));
     document->close();
     viewer->close();
+  }
+
+  // Close All is on in every window's menu while a document window or a viewer is open.
+  void closeAllIsOnWithAnOpenWindow() {
+    App app;
+    auto* first = qobject_cast<DocumentWindow*>(app.openDocument(savedDocument("One.sigilcraft")));
+    auto* second = qobject_cast<DocumentWindow*>(app.openDocument(savedDocument("Two.sigilcraft")));
+    QVERIFY(first && second);
+    first->show();
+    second->show();
+    for (DocumentWindow* window : {first, second}) {
+      auto* bar = window->findChild<MainMenuBar*>();
+      QVERIFY(bar);
+      bar->enableMenuItems();
+      QVERIFY(bar->action(menuItem::fileCloseAll)->isEnabled());
+    }
+    const QPointer<DocumentWindow> one = first, two = second;
+    QVERIFY(app.closeAll(false));
+    QTRY_VERIFY((!one || !one->isVisible()) && (!two || !two->isVisible()));
   }
 
   // A viewer lists every element; a file that does not read shows the reader's alert and no
@@ -214,18 +242,34 @@ private slots:
     const fs::path icns = fs::path(SIGIL_TEST_DATA_DIR) / "iconfile" / "png2icns.icns";
     const fs::path relative = fs::relative(icns, fs::current_path());
 
+    // Files the running editor would refuse are said on the second start's own error output,
+    // which then fails; the others are handed over.
+    const fs::path broken = writeFile("broken-second.icns", "not an icon file at all");
     QProcess second;
     second.setProgram(SIGIL_PROGRAM);
-    second.setArguments({QString::fromStdString(relative.string()), "/no/such/file.icns"});
+    second.setArguments({QString::fromStdString(relative.string()), "/no/such/file.icns",
+                         QString::fromStdString(broken.string())});
     second.start();
     QVERIFY(received.wait(10000));
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 1);
+    const QString said = QString::fromUtf8(second.readAllStandardError());
+    QVERIFY2(said.contains("/no/such/file.icns: no such file; not opened"), qPrintable(said));
+    QVERIFY2(said.contains("broken-second.icns: ") && said.count("not opened") == 2,
+             qPrintable(said));
     QCOMPARE(received.count(), 1);
     QCOMPARE(received[0][0].toStringList(),
              QStringList{QDir::cleanPath(
                  QFileInfo(QString::fromStdString(relative.string())).absoluteFilePath())});
+
+    // Nothing to hand over: nothing is sent (an empty list would ask for a new document).
+    QProcess refused;
+    refused.start(SIGIL_PROGRAM, {"/no/such/file.icns"});
+    QVERIFY(refused.waitForFinished(10000));
+    QCOMPARE(refused.exitCode(), 1);
+    QVERIFY(!received.wait(500));
+    QCOMPARE(received.count(), 1);
 
     // A second listener on the same name stands back.
     singleInstance another;

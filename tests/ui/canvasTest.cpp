@@ -17,6 +17,7 @@
 #include "ui/DocumentWindow.h"
 #include "ui/IconRow.h"
 #include "ui/LayersPanel.h"
+#include "ui/PropertiesPalette.h"
 #include "ui/StyleRow.h"
 #include "ui/TargetColumn.h"
 #include "ui/canvasGeometry.h"
@@ -26,9 +27,11 @@
 #include "ui/iconButton.h"
 #include "ui/iconEditorCanvas.h"
 #include "ui/layerList.h"
+#include "ui/sliderField.h"
 
 #include <QClipboard>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -137,6 +140,12 @@ private:
       return nullptr;
     window->editorCanvas()->repaint(); // the label is measured while it draws
     return window;
+  }
+
+  // The pixel width of the picture layer's stored image; -1 without one.
+  static int storedPictureWidth(DocumentWindow& window, const IRUserImageLayer& layer) {
+    const auto* stored = window.document().imageStore.find(layer.imageID());
+    return stored && *stored && (*stored)->NSImage() ? int((*stored)->NSImage()->width()) : -1;
   }
 
 private slots:
@@ -570,6 +579,110 @@ private slots:
     QCOMPARE(int((*stored)->NSImage()->width()), 24);
     QVERIFY(!layer->hidden());
     QCOMPARE(window->layersList()->item(0)->checkState(), Qt::Checked);
+  }
+
+  // A file dropped on a picture layer's row becomes its image; rows of other layers refuse it.
+  void aFileDroppedOnAPictureRowIsItsImage() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
+        window->document().addLayer(IRDocument::addLayerChoice::newImage));
+    QVERIFY(layer);
+    window->layersPanel()->fill(); // row 0: the picture layer, row 1: the label
+    QListWidget* list = window->layersList();
+    const fs::path picture = mHome / "row.png";
+    QImage green(30, 10, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    green.setDotsPerMeterX(2835); // 72 dpi: 30 x 10 points
+    green.setDotsPerMeterY(2835);
+    QVERIFY(green.save(QString::fromStdString(picture.string())));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(picture.string()))});
+
+    const auto dropOnRow = [&](int row) {
+      const QPoint at = list->visualItemRect(list->item(row)).center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(list->viewport(), &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(list->viewport(), &move);
+      QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, {});
+      QApplication::sendEvent(list->viewport(), &drop);
+      return move.isAccepted() && drop.isAccepted();
+    };
+    QVERIFY(!dropOnRow(1));
+    QVERIFY(!window->document().imageStore.find(layer->imageID()));
+    QVERIFY(dropOnRow(0));
+    QCOMPARE(storedPictureWidth(*window, *layer), 30);
+  }
+
+  // The delete question stays inside the window, even for a control at its right edge.
+  void theDeleteQuestionStaysInsideTheWindow() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    auto* popover = new confirmDeletePopover(window.get());
+    QWidget* edge = window->layersPanel()->toolbar();
+    popover->showBelow(edge, QRect(edge->width() - 4, 0, 4, edge->height()));
+    QVERIFY(QTest::qWaitForWindowExposed(popover));
+    QVERIFY2(window->geometry().contains(popover->geometry()),
+             qPrintable(QString("popover at %1,%2 beside a window ending at %3")
+                            .arg(popover->x())
+                            .arg(popover->y())
+                            .arg(window->geometry().right())));
+    popover->close();
+  }
+
+  // The program's own copied picture (PNG data only, no application image) pastes back into
+  // a picture layer through the clipboard.
+  void theOwnCopiedPicturePastes() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    QApplication::clipboard()->clear();
+    QVERIFY(window->runMenuItem(menuItem::editCopy));
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasFormat("image/png") && !copied->hasImage());
+
+    auto layer = std::dynamic_pointer_cast<IRUserImageLayer>(
+        window->document().addLayer(IRDocument::addLayerChoice::newImage));
+    QVERIFY(layer);
+    window->layersPanel()->fill();
+    window->layersList()->setCurrentRow(0);
+    menuRecorder menus;
+    window->enableMenuItems(menus);
+    QVERIFY(menus.enabled[menuItem::editPaste]);
+    QVERIFY(window->runMenuItem(menuItem::editPaste));
+    QCOMPARE(storedPictureWidth(*window, *layer), 1024);
+  }
+
+  // A resize on the canvas, its undo and its redo show in the palette at once.
+  void thePaletteFollowsTheCanvasAndUndo() {
+    auto window = windowWithLabel();
+    QVERIFY(window);
+    iconEditorCanvas* canvas = window->editorCanvas();
+    const auto target = window->document().currentTarget();
+    target->appendLayer(IRKeys::correctLayerOfType(IRKeys::newAppPatch("Wind"), target));
+    window->layersPanel()->fill();
+    window->layersList()->setCurrentRow(0);
+    window->controller().setCurrentLayer(target->allLayers().back()); // as adding it would
+    canvas->repaint();
+    const auto patch = window->currentLayer();
+    QVERIFY(patch && patch->kind() == IRKeys::layerType::applicationPatch);
+    sliderField* scale = window->layerProperties()->appPatchScale;
+    const int before = scale->value();
+
+    const QPoint corner = canvas->layerRect(*patch).bottomRight().toPoint() - QPoint(1, 1);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    for (int i = 1; i <= 5; ++i)
+      QTest::mouseMove(canvas, corner - QPoint(6 * i, 6 * i));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner - QPoint(30, 30));
+    const int resized = scale->value();
+    QVERIFY(resized < before);
+    window->layerProperties()->updateProperties(); // what a fresh look at the layer shows
+    QCOMPARE(scale->value(), resized);
+
+    QVERIFY(window->runMenuItem(menuItem::editUndo));
+    QCOMPARE(scale->value(), before);
+    QVERIFY(window->runMenuItem(menuItem::editRedo));
+    QCOMPARE(scale->value(), resized);
   }
 
   void zoomStepsThroughTheListedSizes() {

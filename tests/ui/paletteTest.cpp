@@ -22,6 +22,7 @@
 #include "ui/TargetColumn.h"
 #include "ui/bookmarkWell.h"
 #include "ui/colorWell.h"
+#include "ui/fontMenus.h"
 #include "ui/rotationField.h"
 #include "ui/sliderField.h"
 #include "ui/styleEditor.h"
@@ -43,6 +44,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <fstream>
 #include <functional>
 
 namespace fs = std::filesystem;
@@ -547,6 +549,22 @@ private slots:
 
   // --- Fonts
 
+  void aNewFamilyStartsOnItsRegularFace() {
+    const struct {
+      QStringList styles;
+      int expected;
+    } cases[] = {
+        {{"Condensed", "ExtraLight", "Book", "Bold"}, 2},
+        {{"Bold", "Medium", "Roman"}, 2},
+        {{"Medium", "Normal"}, 1},
+        {{"Light", "Medium", "Regular"}, 2},
+        {{"Condensed", "ExtraLight"}, 0},
+        {{}, 0},
+    };
+    for (const auto& c : cases)
+      QCOMPARE(fontMenus::regularFace(c.styles), c.expected);
+  }
+
   void fontMenusOfferTheRenderersFaces() {
     const auto window = newWindow();
     const auto layer = addLayer(*window, Choice::textLabel);
@@ -569,10 +587,15 @@ private slots:
              style->itemData(0).toString());
     QCOMPARE(steps(*window), before + 1);
 
-    // A family of several: its first face, then any other.
+    // A family of several starts on its regular face (DejaVu lists "Book" after others), then
+    // any other.
     pick(family, family->findText("DejaVu Sans"));
     QVERIFY(style->isEnabled());
     QVERIFY(style->count() > 3);
+    QVERIFY(style->itemText(0) != "Book");
+    QCOMPARE(style->currentText(), QString("Book"));
+    QCOMPARE(QString::fromStdString(layer->value("font").toString("")),
+             style->currentData().toString());
     const int bold = style->findText("Bold");
     QVERIFY(bold >= 0);
     pick(style, bold);
@@ -800,6 +823,41 @@ private slots:
     window->document().undo->performUndo();
     QVERIFY(!record->bundleFileName().empty());
     QVERIFY(record->bundleFileName() != first); // the last reload's file, not the first
+  }
+
+  // A file that claims to be a picture but does not decode is refused with the reader's
+  // reason; a file that is no picture becomes a page, and the editor says so once.
+  void pictureFilesThatDoNotDecodeAreRefused() {
+    const auto window = newWindow();
+    addLayer(*window, Choice::newImage);
+    PropertiesPalette& palette = *window->layerProperties();
+    const fs::path folder = mHome / "undecodable";
+    fs::create_directories(folder);
+    const fs::path red = writePng(folder / "whole.png", Qt::red);
+    std::ifstream in(red, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream(folder / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+    std::ofstream(folder / "notes.txt") << "line one\nline two\n";
+
+    mAsked.clear();
+    window->questions.askImageFile = [&] { return folder / "cut.png"; };
+    const size_t before = steps(*window);
+    palette.imageFile->chooseButton->click();
+    QCOMPARE(mAsked.size(), size_t(1));
+    QVERIFY(mAsked.back().message.contains("cut.png"));
+    QVERIFY2(mAsked.back().explanation.contains("cannot be read"),
+             qPrintable(mAsked.back().explanation));
+    QCOMPARE(steps(*window), before);
+    QVERIFY(palette.imageFile->fileName().isEmpty());
+
+    mAsked.clear();
+    window->questions.askImageFile = [&] { return folder / "notes.txt"; };
+    palette.imageFile->chooseButton->click();
+    QCOMPARE(mAsked.size(), size_t(1));
+    QCOMPARE(mAsked.back().message,
+             QString("notes.txt is not a picture; it is shown as a document page"));
+    QCOMPARE(palette.imageFile->fileName(), QString("notes.txt"));
+    QCOMPARE(steps(*window), before + 1);
   }
 
   // --- What the user sees
