@@ -216,6 +216,10 @@ void ParsedCommand::warn(const std::string& message) const {
   *merr << "sigilcraft " << mspec.name << ": warning: " << message << "\n";
 }
 
+void ParsedCommand::note(const std::string& message) const {
+  *merr << "sigilcraft " << mspec.name << ": note: " << message << "\n";
+}
+
 const OptionSpec* ParsedCommand::find(std::string_view name) const {
   for (const OptionSpec& option : mspec.options)
     for (const std::string& each : namesOf(option))

@@ -72,6 +72,8 @@ public:
   int fail(const std::string& message, int status = 2) const;
   // A warning line ("sigilcraft <command>: warning: <message>").
   void warn(const std::string& message) const;
+  // A note line ("sigilcraft <command>: note: <message>").
+  void note(const std::string& message) const;
   std::ostream& err() const { return *merr; }
 
 private:

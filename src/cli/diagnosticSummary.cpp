@@ -2,6 +2,8 @@
 
 void diagnosticSummary::write(std::string_view line) {
   // diag::log calls sinks one at a time, so no lock is needed here.
+  if (!mexpected.empty() && line.substr(0, mexpected.size()) == mexpected)
+    return;
   if (mcount++ == 0) {
     const std::size_t space = line.find(' ');
     mfirst = std::string(space == std::string_view::npos ? line : line.substr(space + 1));

@@ -13,6 +13,10 @@
 class diagnosticSummary final : public diag::Sink {
 public:
   diagnosticSummary() : mprevious(diag::setSink(this)) {}
+  // Lines that begin with `expected` are not problems (what a reader reports otherwise, such
+  // as a chunk of an unknown type, which is a warning): neither counted nor printed.
+  explicit diagnosticSummary(std::string_view expected)
+      : mprevious(diag::setSink(this)), mexpected(expected) {}
   ~diagnosticSummary() override { diag::setSink(mprevious); }
   diagnosticSummary(const diagnosticSummary&) = delete;
   diagnosticSummary& operator=(const diagnosticSummary&) = delete;
@@ -27,6 +31,7 @@ public:
 
 private:
   diag::Sink* mprevious;
+  std::string mexpected;
   std::size_t mcount = 0;
   std::string mfirst;
 };

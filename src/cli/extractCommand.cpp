@@ -27,12 +27,6 @@ std::string safeName(const std::string& identifier) {
   return out;
 }
 
-// The one-bit images of old .icns files (black and white, mask after the bits). They are
-// not decoded here, and shown as colours they would be garbage.
-bool isOneBitICNSType(const std::string& id) {
-  return id == "ICON" || id == "ICN#" || id == "icm#" || id == "ics#" || id == "ich#";
-}
-
 } // namespace
 
 const CommandSpec kExtractCommand{
@@ -40,8 +34,8 @@ const CommandSpec kExtractCommand{
     "Write every image of an .icns or .ico file as PNG (-o DIR)",
     "Decodes every image of an icon file (.icns or .ico) and writes it to DIR as a PNG named "
     "<identifier>-<width>x<height>.png (with -2, -3 ... when two images share identifier and "
-    "size). DIR is created when missing. The old one-bit images (ICN#, ics# and their kin) "
-    "are left out with a note.",
+    "size; images of a dark-appearance set end in -dark). Each PNG holds the pixels exactly as "
+    "the file stores them. DIR is created when missing.",
     {{"FILE", "the .icns or .ico file", true, "no file given"}},
     {{"-o,--output", "DIR", "where to write the PNG files", false, true}}};
 
@@ -52,23 +46,19 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
   const std::string file = *line.argument(0);
   const std::string folder = *line.value("--output");
 
-  const diagnosticSummary problems;
+  const diagnosticSummary problems(iconReader::kUnknownChunkLog);
   const auto reader = openIconFileArgument(line, file);
   if (!reader || !hasImages(line, file, *reader, problems))
     return 1;
   if (const auto reason = unwritableFolderReason(folder))
     return line.fail("cannot write into '" + folder + "': " + *reason, 1);
+  printRemarks(line, file, *reader);
 
   int status = 0;
   std::map<std::string, int> used;
   int extracted = 0;
   for (const IconElementPtr& element : reader->elements) {
     const std::string id = element->identifierText();
-    if (isOneBitICNSType(id)) {
-      err << "sigilcraft extract: note: \"" << safeName(id)
-          << "\" is an old black-and-white image with its mask; it is left out\n";
-      continue;
-    }
     const IconPicturePtr picture = reader->decodedPicture(*element);
     if (reader->decodeBudget.exceeded()) {
       err << "sigilcraft extract: stopped before \"" << safeName(id)
@@ -82,13 +72,16 @@ int extractCommand(const std::vector<std::string>& args, std::ostream& out, std:
       continue;
     }
     const std::string stem = safeName(id) + "-" + std::to_string(picture->width()) + "x" +
-                             std::to_string(picture->height());
+                             std::to_string(picture->height()) + (element->dark ? "-dark" : "");
     const int n = ++used[stem];
     const std::filesystem::path path =
         std::filesystem::path(folder) / (stem + (n > 1 ? "-" + std::to_string(n) : "") + ".png");
     gfx::PNGEncodeOptions options;
     options.dpi = picture->dpi;
-    const auto png = gfx::encodePNG(picture->bitmap, options);
+    // Straight pixels as stored: a premultiplied copy would change the colour of nearly
+    // transparent ones.
+    const auto png = picture->straight ? gfx::encodePNG(*picture->straight, options)
+                                       : gfx::encodePNG(picture->bitmap, options);
     // Written pixels are not kept: only the budget remembers them.
     element->hostPicture.reset();
     // A new file renamed over the name: a link there is replaced, never followed.

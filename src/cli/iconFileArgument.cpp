@@ -23,6 +23,15 @@ std::shared_ptr<iconReader> openIconFileArgument(const ParsedCommand& line,
   return reader;
 }
 
+void printRemarks(const ParsedCommand& line, const std::string& file, const iconReader& reader) {
+  for (const iconReader::Remark& remark : reader.remarks) {
+    if (remark.kind == iconReader::Remark::Kind::warning)
+      line.warn(file + ": " + remark.text);
+    else
+      line.note(file + ": " + remark.text);
+  }
+}
+
 bool hasImages(const ParsedCommand& line, const std::string& file, const iconReader& reader,
                const diagnosticSummary& problems) {
   if (!reader.elements.empty())

@@ -11,6 +11,10 @@ class ParsedCommand;
 std::shared_ptr<iconReader> openIconFileArgument(const ParsedCommand& line,
                                                  const std::string& file);
 
+// Says what the reader remarked about the file (skipped metadata, unknown chunks), one line
+// each on the command's error stream: "note: ..." and "warning: ...".
+void printRemarks(const ParsedCommand& line, const std::string& file, const iconReader& reader);
+
 class diagnosticSummary;
 // After reading: false, with one line saying so, when the file gave no image at all.
 bool hasImages(const ParsedCommand& line, const std::string& file, const iconReader& reader,

@@ -31,6 +31,23 @@ enum class ImageFormat { unknown, png, tiff, jpeg, svg, gif, bmp, jpeg2000, icns
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
 
 Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes);
+
+// Straight (not premultiplied) 8-bit R, G, B, A pixels, row 0 at the top, rows tightly
+// packed: what image files store, kept where a premultiplied copy would lose colour (the
+// colour of a nearly transparent pixel does not survive premultiplying).
+struct StraightImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+struct DecodedStraightImage {
+  StraightImage image;
+  ImageResolution dpi; // 72 when the file does not say
+};
+// The PNG's pixels as stored, reduced to 8 bits a channel (16-bit channels scaled).
+Result<DecodedStraightImage> decodePNGStraight(std::span<const std::uint8_t> bytes);
+// The premultiplied bitmap of straight pixels, rounded as decoders round. BadLength when the
+// pixels do not match the size.
+Result<Bitmap> premultipliedBitmap(const StraightImage& image);
 // What a PNG declares ahead of its image data: the size and the resolution, read without
 // decoding a pixel.
 struct ImageHeader {
@@ -62,6 +79,9 @@ struct PNGEncodeOptions {
   PNGCompression compression{};
 };
 Result<ByteBuffer> encodePNG(const Bitmap& bitmap, const PNGEncodeOptions& options = {});
+// Straight pixels written as they are (RGBA, or RGB with `dropAlphaWhenOpaque` when every
+// pixel is opaque). BadLength when the pixels do not match the size.
+Result<ByteBuffer> encodePNG(const StraightImage& image, const PNGEncodeOptions& options = {});
 
 // Rewrites the resolution ("pHYs") of PNG bytes written by encodePNG or encodeIndexedPNG, so
 // that one encoding serves pictures that differ only in resolution. BadMagic for bytes that

@@ -241,6 +241,42 @@ Result<DecodedImage> decodePNG(std::span<const std::uint8_t> bytes) {
   return DecodedImage{std::move(*bitmap), resolutionOf(header)};
 }
 
+Result<DecodedStraightImage> decodePNGStraight(std::span<const std::uint8_t> bytes) {
+  Reading r(bytes);
+  if (auto e = openForReading(bytes, r))
+    return *e;
+  const Header& header = r.header;
+  if (header.rowBytes != std::size_t(header.width) * 4)
+    return fail(ErrorCode::Unsupported, kDecode);
+  DecodedStraightImage out;
+  out.image.width = int(header.width);
+  out.image.height = int(header.height);
+  try {
+    out.image.rgba.resize(header.rowBytes * header.height);
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorCode::NoMemory, kDecode);
+  }
+  std::vector<png_bytep> rows(header.height);
+  for (png_uint_32 y = 0; y < header.height; ++y)
+    rows[y] = out.image.rgba.data() + header.rowBytes * y;
+  if (!readImage(r.h.png, r.h.info, rows.data()))
+    return fail(r.errors.truncated ? ErrorCode::Truncated : ErrorCode::Corrupt, kDecode);
+  out.dpi = resolutionOf(header);
+  return out;
+}
+
+Result<Bitmap> premultipliedBitmap(const StraightImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
+    return fail(ErrorCode::BadLength, "premultipliedBitmap");
+  Result<Bitmap> bitmap = Bitmap::create(image.width, image.height);
+  if (!bitmap)
+    return bitmap.error();
+  std::memcpy(bitmap->bytes().data(), image.rgba.data(), image.rgba.size());
+  codec::premultiplyRow(bitmap->bytes());
+  return bitmap;
+}
+
 namespace {
 
 struct WriteSink {
@@ -374,6 +410,21 @@ png_uint_32 pixelsPerMetre(double dpi) {
   return png_uint_32(std::lround(codec::sanitiseDPI(dpi) / codec::kMetresPerInch));
 }
 
+// 8-bit rows of the colour type with the resolution, text and compression of `options`.
+Result<ByteBuffer> writeRows(int width, int height, int colourType, png_bytepp rows,
+                             const PNGEncodeOptions& options) {
+  WriteJob job;
+  job.width = png_uint_32(width);
+  job.height = png_uint_32(height);
+  job.colourType = colourType;
+  job.ppmX = pixelsPerMetre(options.dpi.x);
+  job.ppmY = pixelsPerMetre(options.dpi.y);
+  job.software = options.software.empty() ? nullptr : options.software.c_str();
+  job.rows = rows;
+  job.compression = &options.compression;
+  return writePNG(job, kEncode);
+}
+
 } // namespace
 
 Result<ByteBuffer> encodePNG(const Bitmap& bitmap, const PNGEncodeOptions& options) {
@@ -409,18 +460,44 @@ Result<ByteBuffer> encodePNG(const Bitmap& bitmap, const PNGEncodeOptions& optio
     return fail(ErrorCode::NoMemory, kEncode);
   }
 
-  WriteJob job;
-  job.width = png_uint_32(bitmap.width());
-  job.height = png_uint_32(bitmap.height());
-  job.colourType = grey        ? PNG_COLOR_TYPE_GRAY
+  return writeRows(bitmap.width(), bitmap.height(),
+                   grey        ? PNG_COLOR_TYPE_GRAY
                    : dropAlpha ? PNG_COLOR_TYPE_RGB
-                               : PNG_COLOR_TYPE_RGB_ALPHA;
-  job.ppmX = pixelsPerMetre(options.dpi.x);
-  job.ppmY = pixelsPerMetre(options.dpi.y);
-  job.software = options.software.empty() ? nullptr : options.software.c_str();
-  job.rows = rows.data();
-  job.compression = &options.compression;
-  return writePNG(job, kEncode);
+                               : PNG_COLOR_TYPE_RGB_ALPHA,
+                   rows.data(), options);
+}
+
+Result<ByteBuffer> encodePNG(const StraightImage& image, const PNGEncodeOptions& options) {
+  if (auto e = codec::checkSides(std::uint64_t(std::max(image.width, 0)),
+                                 std::uint64_t(std::max(image.height, 0)), kEncode))
+    return *e;
+  const std::size_t pixels = std::size_t(image.width) * std::size_t(image.height);
+  if (image.rgba.size() != pixels * 4)
+    return fail(ErrorCode::BadLength, kEncode);
+  bool opaque = true;
+  for (std::size_t i = 3; i < image.rgba.size() && opaque; i += 4)
+    opaque = image.rgba[i] == 255;
+  const bool dropAlpha = options.dropAlphaWhenOpaque && opaque;
+  const std::size_t rowBytes = std::size_t(image.width) * (dropAlpha ? 3 : 4);
+  std::vector<unsigned char> rgb;
+  std::vector<png_bytep> rows;
+  try {
+    rows.resize(std::size_t(image.height));
+    if (dropAlpha) {
+      rgb.resize(pixels * 3);
+      for (std::size_t i = 0; i < pixels; ++i)
+        std::memcpy(rgb.data() + 3 * i, image.rgba.data() + 4 * i, 3);
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(ErrorCode::NoMemory, kEncode);
+  }
+  // libpng only reads the rows it is given.
+  auto* base = const_cast<unsigned char*>(dropAlpha ? rgb.data() : image.rgba.data());
+  for (int y = 0; y < image.height; ++y)
+    rows[std::size_t(y)] = base + rowBytes * std::size_t(y);
+
+  return writeRows(image.width, image.height,
+                   dropAlpha ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, rows.data(), options);
 }
 
 namespace {

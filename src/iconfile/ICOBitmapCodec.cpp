@@ -23,19 +23,37 @@ struct PaletteEntry {
   std::uint8_t r = 0, g = 0, b = 0;
 };
 
+void setPixel(gfx::StraightImage& image, int x, int y, std::uint8_t r, std::uint8_t g,
+              std::uint8_t b, std::uint8_t a) {
+  std::uint8_t* p =
+      image.rgba.data() + (std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4;
+  p[0] = r;
+  p[1] = g;
+  p[2] = b;
+  p[3] = a;
+}
+
 // Palette pixels: each index a colour, or transparent black when beyond the palette.
-void setIndexed(gfx::Bitmap& out, int x, int y, unsigned index,
+void setIndexed(gfx::StraightImage& out, int x, int y, unsigned index,
                 const std::vector<PaletteEntry>& palette) {
   if (index < palette.size())
-    iconpixels::setStraight(out, x, y, palette[index].r, palette[index].g, palette[index].b, 255);
+    setPixel(out, x, y, palette[index].r, palette[index].g, palette[index].b, 255);
   else
-    iconpixels::setStraight(out, x, y, 0, 0, 0, 0);
+    setPixel(out, x, y, 0, 0, 0, 0);
+}
+
+// Palette entries a bitmap of `bits` per pixel carries: as many as its header says it uses,
+// else one for every index its depth can hold; none above 8 bits, whose pixels are colours.
+std::uint64_t paletteLength(unsigned bits, std::uint32_t coloursUsed) {
+  if (bits > 8)
+    return 0;
+  return coloursUsed != 0 ? coloursUsed : std::uint64_t(1) << bits;
 }
 
 } // namespace
 
-bool IconIO::decomposeMSICO1BitData(ByteReader& stream, int width, int height, gfx::Bitmap& surface,
-                                    bool asMask) {
+bool IconIO::decomposeMSICO1BitData(ByteReader& stream, int width, int height,
+                                    gfx::StraightImage& surface, bool asMask) {
   const std::size_t rowBytes = std::size_t((width + 7) / 8);
   const std::size_t padding = paddedRowBytes(std::uint64_t(width)) - rowBytes;
   for (int y = height - 1; y >= 0; --y) {
@@ -46,10 +64,10 @@ bool IconIO::decomposeMSICO1BitData(ByteReader& stream, int width, int height, g
       const bool set = ((*row)[std::size_t(x) / 8] >> (7 - x % 8)) & 1;
       if (asMask) {
         if (set)
-          iconpixels::setStraight(surface, x, y, 0, 0, 0, 0);
+          setPixel(surface, x, y, 0, 0, 0, 0);
       } else {
         const std::uint8_t v = set ? 255 : 0;
-        iconpixels::setStraight(surface, x, y, v, v, v, 255);
+        setPixel(surface, x, y, v, v, v, 255);
       }
     }
     // The last row's padding may be missing from files that end there.
@@ -82,24 +100,27 @@ IconPicturePtr IconIO::decomposeMSICO(const microsoftICODataHeader& header,
   const auto storedHeight = in.readI32LE();
   const auto planes = in.readU16LE();
   const auto bitCount = in.readU16LE();
-  if (!width || !storedHeight || !planes || !bitCount || !in.skip(24)) {
+  // Compression, image size and the two resolutions are not used.
+  const bool skipped = in.skip(16);
+  const auto coloursUsed = in.readU32LE();
+  if (!width || !storedHeight || !planes || !bitCount || !skipped || !coloursUsed || !in.skip(4)) {
     diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
               " is in a format we don't understand.");
     return nullptr;
   }
   const std::int64_t W = *width;
   const std::int64_t H = *storedHeight / 2;
+  const unsigned bits = *bitCount;
 
+  // The palette's length is the bitmap's own, whatever the directory entry says: a palette
+  // read shorter or longer than stored would shift every pixel after it.
   std::vector<PaletteEntry> palette;
-  const std::size_t paletteCount = *bitCount == 8 ? 256 : header.colorCount;
-  bool complete = true;
-  for (std::size_t i = 0; i < paletteCount; ++i) {
+  const std::uint64_t paletteCount = paletteLength(bits, *coloursUsed);
+  bool complete = paletteCount <= in.remaining() / 4;
+  for (std::uint64_t i = 0; complete && i < paletteCount; ++i) {
     const auto bgrx = in.take(4);
-    if (!bgrx) {
-      complete = false;
-      break;
-    }
-    palette.push_back({(*bgrx)[2], (*bgrx)[1], (*bgrx)[0]});
+    if (palette.size() < 256)
+      palette.push_back({(*bgrx)[2], (*bgrx)[1], (*bgrx)[0]});
   }
 
   if (W < 1 || H < 2 || W > gfx::Bitmap::kMaxSide || H > gfx::Bitmap::kMaxSide) {
@@ -114,49 +135,59 @@ IconPicturePtr IconIO::decomposeMSICO(const microsoftICODataHeader& header,
   }
   // The pixel rows must be present before a picture is made, so that a small entry cannot
   // ask for a large allocation; depths without a decoder are measured as stored all the same.
-  const unsigned storedBits = std::clamp<unsigned>(*bitCount, 1, 32);
+  const unsigned storedBits = std::clamp<unsigned>(bits, 1, 32);
   const std::uint64_t pixelBytes = std::uint64_t(H) * paddedRowBytes(std::uint64_t(W) * storedBits);
   if (in.remaining() < pixelBytes) {
     diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) + " holds " +
               std::to_string(in.remaining()) + " bytes of pixels, fewer than the " +
               std::to_string(pixelBytes) + " its " + std::to_string(W) + " x " + std::to_string(H) +
-              " pixels of " + std::to_string(*bitCount) + " bits need.");
+              " pixels of " + std::to_string(bits) + " bits need.");
     return nullptr;
   }
-  auto bitmap = gfx::Bitmap::create(int(W), int(H));
-  if (!bitmap) {
-    diag::log("IconIO.decomposeMSICO Unable to create an image with the dimensions " +
-              std::to_string(W) + " x " + std::to_string(H));
-    return nullptr;
-  }
-  gfx::Bitmap& out = *bitmap;
   const int w = int(W), h = int(H);
+  gfx::StraightImage out;
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+  const std::size_t rowBytes = (std::size_t(w) * bits + 7) / 8;
+  const std::size_t padding = paddedRowBytes(std::uint64_t(w) * storedBits) - rowBytes;
+  const auto andMask = [&] {
+    // Alpha from the AND mask: a set bit makes the pixel transparent, a clear one opaque.
+    if (!decomposeMSICO1BitData(in, w, h, out, true))
+      diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
+                " ends before its mask rows are complete; the rest stays opaque.");
+  };
 
-  switch (*bitCount) {
+  switch (bits) {
   case 1:
-    decomposeMSICO1BitData(in, w, h, out, false);
-    break;
   case 4:
-  case 8: {
-    const unsigned bits = *bitCount;
-    const std::size_t rowBytes = (std::size_t(w) * bits + 7) / 8;
-    const std::size_t padding = paddedRowBytes(std::uint64_t(w) * bits) - rowBytes;
+  case 8:
     for (int y = h - 1; y >= 0; --y) {
       const auto row = in.take(rowBytes);
       if (!row)
         break; // not reached: the rows were measured above
       for (int x = 0; x < w; ++x) {
-        const std::uint8_t byte = (*row)[std::size_t(x) * bits / 8];
-        const unsigned index = bits == 8 ? byte : (x % 2 == 0 ? byte >> 4 : byte & 0x0F);
+        const std::size_t bit = std::size_t(x) * bits;
+        const unsigned index = ((*row)[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1u);
         setIndexed(out, x, y, index, palette);
       }
       in.skip(std::min(padding, in.remaining()));
     }
-    if (!decomposeMSICO1BitData(in, w, h, out, true))
-      diag::log("IconIO.decomposeMSICO the ico data for " + entryName(header) +
-                " ends before its mask rows are complete; the rest stays opaque.");
+    andMask();
     break;
-  }
+  case 24:
+    for (int y = h - 1; y >= 0; --y) {
+      const auto row = in.take(rowBytes);
+      if (!row)
+        break; // not reached: the rows were measured above
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* p = row->data() + std::size_t(x) * 3;
+        setPixel(out, x, y, p[2], p[1], p[0], 255);
+      }
+      in.skip(std::min(padding, in.remaining()));
+    }
+    andMask();
+    break;
   case 32:
     for (int y = h - 1; y >= 0; --y) {
       const auto row = in.take(std::size_t(w) * 4);
@@ -164,14 +195,18 @@ IconPicturePtr IconIO::decomposeMSICO(const microsoftICODataHeader& header,
         break; // not reached: the rows were measured above
       for (int x = 0; x < w; ++x) {
         const std::uint8_t* p = row->data() + std::size_t(x) * 4;
-        iconpixels::setStraight(out, x, y, p[2], p[1], p[0], p[3]);
+        setPixel(out, x, y, p[2], p[1], p[0], p[3]);
       }
     }
     break;
   default:
     break; // no decoder for this depth: the blank picture
   }
-  return std::make_shared<IconPicture>(IconPicture{std::move(out), {}});
+  IconPicturePtr picture = pictureFromStraight(std::move(out));
+  if (!picture)
+    diag::log("IconIO.decomposeMSICO Unable to create an image with the dimensions " +
+              std::to_string(W) + " x " + std::to_string(H));
+  return picture;
 }
 
 Bytes encodeICO32BMP(const IconPicture& picture) {
@@ -192,7 +227,7 @@ Bytes encodeICO32BMP(const IconPicture& picture) {
   out.u32LE(0);
   for (int y = H - 1; y >= 0; --y)
     for (int x = 0; x < W; ++x) {
-      const iconpixels::Straight s = iconpixels::straightAt(picture.bitmap, x, y);
+      const iconpixels::Straight s = straightPixel(picture, x, y);
       out.u8(s.b);
       out.u8(s.g);
       out.u8(s.r);
@@ -202,7 +237,7 @@ Bytes encodeICO32BMP(const IconPicture& picture) {
   for (int y = H - 1; y >= 0; --y) {
     std::fill(row.begin(), row.end(), 0);
     for (int x = 0; x < W; ++x)
-      if (iconpixels::straightAt(picture.bitmap, x, y).a == 0)
+      if (straightPixel(picture, x, y).a == 0)
         row[std::size_t(x) / 8] |= std::uint8_t(0x80u >> (x % 8));
     out.bytes(row);
   }

@@ -35,6 +35,9 @@ struct IconElement {
   std::optional<microsoftICODataHeader> icoHeader; // "icoHeader"
   std::optional<Bytes> dataImageOnly;              // "dataImageOnly"
   std::optional<Bytes> dataMaskOnly;               // "dataMaskOnly"
+  // Read from the dark-appearance set nested in an .icns file: the same types again, for
+  // dark mode. Look-ups by identifier pass over these.
+  bool dark = false;
 
   // The identifier as look-ups compare it: a text as is, a number in decimal.
   std::string identifierText() const;

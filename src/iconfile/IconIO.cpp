@@ -4,7 +4,7 @@
 
 IconElementPtr IconIO::elementDataViaIdentifer(std::string_view identifier) const {
   for (const IconElementPtr& element : elements)
-    if (element->identifierText() == identifier)
+    if (!element->dark && element->identifierText() == identifier)
       return element;
   return nullptr;
 }

@@ -19,7 +19,8 @@ public:
   // In insertion order, which is the order writers emit them in.
   std::vector<IconElementPtr> elements;
 
-  // The first element whose identifier, as text, equals `identifier` exactly; null when none.
+  // The first element (of the dark-appearance set: never) whose identifier, as text, equals
+  // `identifier` exactly; null when none.
   IconElementPtr elementDataViaIdentifer(std::string_view identifier) const;
   std::size_t count() const { return elements.size(); }
   // Finds or appends the element and makes the PNG bytes its authoritative data.
@@ -36,6 +37,13 @@ public:
   static std::optional<IconSize> knownICNSTypeSize(std::string_view code);
   // Whether the type is stamped 144 dpi (a double-density type).
   static bool isDoubleDensityICNSType(std::string_view code);
+  // The types stored as ARGB (a tag, then run-length alpha, red, green and blue planes) or
+  // as PNG: "ic04", "ic05", "icsb", "icsB", "sb24", "SB24".
+  static bool isARGBICNSType(std::string_view code);
+  // The one-bit types: image bits, then mask bits ("ICON": image bits alone).
+  static bool isOneBitICNSType(std::string_view code);
+  // Their pixel height: 12 for the mini icon "icm#", else the side.
+  static int oneBitICNSHeight(std::string_view code, int side);
 
   // ICNS 24-bit channel data (uncompressed ARGB or run-length planes) and an optional 8-bit
   // mask to an N x N picture. Null only when N is not a valid side.
@@ -43,7 +51,9 @@ public:
                                              std::optional<std::span<const std::uint8_t>> mask,
                                              int N, std::string_view typeCode);
   // One .ico entry (bitmap or PNG) to a picture; null when undecodable, blank for bit depths
-  // without a decoder.
+  // without a decoder (16 bits). Bitmaps of 1, 4 and 8 bits read the palette length their
+  // header gives (colours used, else one per index); 24-bit bitmaps take alpha from the AND
+  // mask, as the palette depths do.
   static IconPicturePtr decomposeMSICO(const microsoftICODataHeader& header,
                                        std::span<const std::uint8_t> data);
   // Reads one 1-bit plane of `height` rows, bottom row first, each row padded to 4 bytes.
@@ -51,7 +61,7 @@ public:
   // (asMask) a set bit makes the pixel transparent and a clear bit leaves it as it is.
   // Returns false when the data ends before the plane does (the rows read are kept).
   static bool decomposeMSICO1BitData(ByteReader& stream, int width, int height,
-                                     gfx::Bitmap& surface, bool asMask);
+                                     gfx::StraightImage& surface, bool asMask);
 };
 
 // Decodes image file data the way the element rules need: PNG and JPEG 2000. Nothing, with a

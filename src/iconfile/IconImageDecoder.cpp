@@ -71,15 +71,26 @@ bool pngChunksFitTheData(std::span<const std::uint8_t> data) {
 
 } // namespace
 
+IconPicturePtr pictureFromStraight(gfx::StraightImage image, gfx::ImageResolution dpi) {
+  auto bitmap = gfx::premultipliedBitmap(image);
+  if (!bitmap)
+    return nullptr;
+  return std::make_shared<IconPicture>(
+      IconPicture{std::move(*bitmap), dpi, std::make_shared<gfx::StraightImage>(std::move(image))});
+}
+
 std::optional<IconPicture> decodeIconImageData(std::span<const std::uint8_t> data) {
   if (data.size() >= kPNGSignature.size() &&
       std::equal(kPNGSignature.begin(), kPNGSignature.end(), data.begin())) {
     if (!pngDeclaresSensibleSize(data) || !pngChunksFitTheData(data))
       return std::nullopt;
-    auto decoded = gfx::decodePNG(data);
+    auto decoded = gfx::decodePNGStraight(data);
     if (!decoded)
       return std::nullopt;
-    return IconPicture{std::move(decoded->bitmap), decoded->dpi};
+    IconPicturePtr picture = pictureFromStraight(std::move(decoded->image), decoded->dpi);
+    if (!picture)
+      return std::nullopt;
+    return std::move(*picture);
   }
   if (isJPEG2000Data(data)) {
     std::string failure;

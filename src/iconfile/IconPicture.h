@@ -11,12 +11,20 @@
 struct IconPicture {
   gfx::Bitmap bitmap;
   gfx::ImageResolution dpi; // 72 unless stamped
+  // The pixels exactly as the file stores them, for data that stores straight colour (PNG,
+  // ARGB and run-length channels, .ico bitmaps); null otherwise. Extraction writes these, so
+  // the colour of a nearly transparent pixel is what the file holds.
+  std::shared_ptr<const gfx::StraightImage> straight = nullptr;
 
   int width() const { return bitmap.width(); }
   int height() const { return bitmap.height(); }
 };
 
 using IconPicturePtr = std::shared_ptr<IconPicture>;
+
+// A picture of straight pixels: the premultiplied bitmap and the pixels kept as they are.
+// Null when the pixels do not match their size.
+IconPicturePtr pictureFromStraight(gfx::StraightImage image, gfx::ImageResolution dpi = {});
 
 namespace iconpixels {
 

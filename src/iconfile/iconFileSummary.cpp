@@ -24,6 +24,13 @@ std::string encodingOf(const IconElement& e) {
   if (e.pngData)
     return isPNG(*e.pngData) ? "png" : isJPEG2000Data(*e.pngData) ? "jpeg2000" : "unknown";
   if (e.ICNSRLE) {
+    const std::string id = e.identifierText();
+    if (IconIO::isOneBitICNSType(id))
+      return id == "ICON" ? "1bit" : "1bit+mask";
+    const Bytes& colour = e.ICNSRLE->colour;
+    if (IconIO::isARGBICNSType(id) && colour.size() >= 4 && colour[0] == 'A' && colour[1] == 'R' &&
+        colour[2] == 'G' && colour[3] == 'B')
+      return "argb";
     const int n = e.size ? e.size->width : 0;
     if (e.ICNSRLE->colour.size() == std::size_t(n) * std::size_t(n) * 4)
       return "argb";
@@ -62,6 +69,7 @@ std::vector<IconElementSummary> summariseElements(const IconIO& set) {
     }
     r.encoding = encodingOf(*e);
     r.dpi = e->dpi.value_or(72);
+    r.dark = e->dark;
     rows.push_back(std::move(r));
   }
   return rows;

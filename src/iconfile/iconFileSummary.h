@@ -18,8 +18,10 @@ struct IconElementSummary {
   std::string identifier;
   bool numericIdentifier = false; // read from an .ico directory
   int width = 0, height = 0;
-  // png, jpeg2000, rle24+mask, rle24, argb, bmp32, bmp8, bmp4, bmp1 ..., png-in-ico
+  // png, jpeg2000, rle24+mask, rle24, argb, 1bit+mask, 1bit, bmp32, bmp24, bmp8, bmp4,
+  // bmp1 ..., png-in-ico
   std::string encoding;
   int dpi = 72;
+  bool dark = false; // of the dark-appearance set
 };
 std::vector<IconElementSummary> summariseElements(const IconIO& set);

@@ -76,6 +76,29 @@ std::string tooManyImages(std::uint64_t count) {
                       "_limit", groupedNumber(IconDecodeBudget::kMaxEntries));
 }
 
+bool startsWith(std::span<const std::uint8_t> data, std::string_view prefix) {
+  return data.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), data.begin(),
+                    [](char c, std::uint8_t b) { return static_cast<unsigned char>(c) == b; });
+}
+
+// A chunk type as people can read it: quoted, with bytes outside printable ASCII in hex
+// ("\xFD"); without quotes when `quoted` is false.
+std::string printableType(std::string_view type, bool quoted = true) {
+  std::string out;
+  char hex[5];
+  for (const char c : type) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F || c == '\\' || c == '"') {
+      std::snprintf(hex, sizeof hex, "\\x%02X", u);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return quoted ? "\"" + out + "\"" : out;
+}
+
 bool isColourType(std::string_view type) {
   return type == "is32" || type == "il32" || type == "ih32" || type == "it32" || type == "ix32";
 }
@@ -142,12 +165,19 @@ std::shared_ptr<iconReader> iconReader::readICNSData(std::span<const std::uint8_
   // A declared length past the data stops at the end of the data.
   const std::uint64_t end = std::min<std::uint64_t>(declared.value_or(0), data.size());
   std::size_t chunks = 0;
+  if (!reader->readICNSChunks(in, end, false, chunks, errors))
+    return nullptr;
+  return reader;
+}
+
+bool iconReader::readICNSChunks(ByteReader& in, std::uint64_t end, bool dark, std::size_t& chunks,
+                                std::vector<std::string>& errors) {
   while (in.position() < end) {
     if (++chunks > IconDecodeBudget::kMaxEntries) {
       diag::log("iconReader.readICNSFile more than " +
                 groupedNumber(IconDecodeBudget::kMaxEntries) + " elements; the file is refused.");
       errors.push_back(tooManyImages(IconDecodeBudget::kMaxEntries));
-      return nullptr;
+      return false;
     }
     const auto type = in.readFourCC();
     const auto length = in.readI32BE();
@@ -161,12 +191,36 @@ std::shared_ptr<iconReader> iconReader::readICNSData(std::span<const std::uint8_
       continue;
     }
     const auto chunk = in.take(std::uint64_t(dataSize));
-    if (equalsIgnoringCase(*type, "TOC ") || equalsIgnoringCase(*type, "name") ||
-        equalsIgnoringCase(*type, "icnV"))
+    if (equalsIgnoringCase(*type, "TOC "))
+      continue; // lists the chunks that follow; nothing of its own
+    if (equalsIgnoringCase(*type, "name") || equalsIgnoringCase(*type, "icnV") ||
+        equalsIgnoringCase(*type, "info")) {
+      remarks.push_back({Remark::Kind::note, "the " + printableType(*type) + " chunk (" +
+                                                 groupedNumber(chunk->size()) +
+                                                 " bytes) holds metadata, not an image; skipped"});
       continue;
-    reader->setICNSElement(*type, *chunk);
+    }
+    if (*type == kDarkSetType) {
+      // A whole icon file: its images are the dark-appearance versions of the file's.
+      ByteReader nested(*chunk);
+      const auto nestedMagic = nested.readFourCC();
+      const auto nestedLength = nested.readU32BE();
+      if (dark || !nestedMagic || !equalsIgnoringCase(*nestedMagic, "icns") || !nestedLength) {
+        remarks.push_back({Remark::Kind::warning,
+                           std::string(dark ? "a dark-appearance set inside the dark-appearance "
+                                              "set"
+                                            : "the dark-appearance chunk holds no icon set") +
+                               " (" + groupedNumber(chunk->size()) + " bytes); skipped"});
+        continue;
+      }
+      const std::uint64_t nestedEnd = std::min<std::uint64_t>(*nestedLength, chunk->size());
+      if (!readICNSChunks(nested, nestedEnd, true, chunks, errors))
+        return false;
+      continue;
+    }
+    fileICNSChunk(*type, *chunk, dark);
   }
-  return reader;
+  return true;
 }
 
 std::shared_ptr<iconReader> iconReader::readICOData(std::span<const std::uint8_t> data,
@@ -228,21 +282,31 @@ std::shared_ptr<iconReader> iconReader::readICOData(std::span<const std::uint8_t
 }
 
 void iconReader::setICNSElement(std::string_view type, std::span<const std::uint8_t> data) {
-  const auto size = imageSizeFromICNSIdentifier(type);
+  fileICNSChunk(type, data, false);
+}
+
+void iconReader::fileICNSChunk(std::string_view type, std::span<const std::uint8_t> data,
+                               bool dark) {
+  const auto size = knownICNSTypeSize(type);
   if (!size) {
-    diag::log("iconReader.setICNSElement unknown icon \"" + std::string(type) + "\" (" +
+    diag::log(std::string(kUnknownChunkLog) + " \"" + printableType(type, false) + "\" (" +
               hexBytes(data.first(std::min<std::size_t>(4, data.size()))) +
               ") len:" + groupedNumber(data.size()) + " b");
+    remarks.push_back({Remark::Kind::warning, "the chunk of unknown type " + printableType(type) +
+                                                  " (" + groupedNumber(data.size()) +
+                                                  " bytes) is not an image this reader knows; "
+                                                  "skipped"});
     return;
   }
   const auto findOrAppend = [&](std::string_view identifier) {
-    IconElementPtr element = elementDataViaIdentifer(identifier);
-    if (!element) {
-      element = std::make_shared<IconElement>();
-      element->identifier = Value(identifier);
-      element->size = size;
-      elements.push_back(element);
-    }
+    for (const IconElementPtr& element : elements)
+      if (element->dark == dark && element->identifierText() == identifier)
+        return element;
+    auto element = std::make_shared<IconElement>();
+    element->identifier = Value(identifier);
+    element->size = size;
+    element->dark = dark;
+    elements.push_back(element);
     return element;
   };
   const Bytes bytes(data.begin(), data.end());
@@ -266,7 +330,12 @@ void iconReader::setICNSElement(std::string_view type, std::span<const std::uint
     auto element = std::make_shared<IconElement>();
     element->identifier = Value(type);
     element->size = size;
-    if (type == "icsb")
+    element->dark = dark;
+    // Channel data: one-bit planes, ARGB planes, and the template coding of "icsb"; PNG and
+    // JPEG 2000 data (every other type, and the ARGB types without their tag) as image data.
+    const bool argb = isARGBICNSType(type) && startsWith(data, "ARGB");
+    const bool templateData = type == "icsb" && !startsWith(data, "\x89PNG") && !argb;
+    if (isOneBitICNSType(type) || argb || templateData)
       element->ICNSRLE = ICNSRLEPair{bytes, std::nullopt};
     else
       element->pngData = bytes;

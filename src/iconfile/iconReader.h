@@ -66,6 +66,21 @@ public:
 
   // Files one ICNS chunk into the set (pairing colour and mask chunks in either order).
   void setICNSElement(std::string_view type, std::span<const std::uint8_t> data);
+
+  // What a reader tells about a file beyond its images: a note for content it passes over by
+  // design (metadata chunks), a warning for content it cannot read (a chunk of an unknown
+  // type). Neither makes the file damaged.
+  struct Remark {
+    enum class Kind { note, warning };
+    Kind kind = Kind::note;
+    std::string text;
+    bool operator==(const Remark&) const = default;
+  };
+  std::vector<Remark> remarks;
+  // The start of the system-log line of an unknown chunk, which is also a warning above.
+  static constexpr std::string_view kUnknownChunkLog = "iconReader.setICNSElement unknown icon";
+  // The type of the chunk holding the dark-appearance set: a whole .icns file nested inside.
+  static constexpr std::string_view kDarkSetType{"\xFD\xD9\x2F\xA8", 4};
   // Appends one .ico entry.
   void setMSICOElement(const microsoftICODataHeader& header, std::span<const std::uint8_t> data);
 
@@ -82,4 +97,11 @@ public:
 
   // The type identifier the file was read as.
   std::string originalFormat;
+
+private:
+  // The chunks of one .icns body from `in`'s position up to `end`; `dark` for the nested set.
+  // False when the file holds more chunks than any icon file may (the error is added).
+  bool readICNSChunks(ByteReader& in, std::uint64_t end, bool dark, std::size_t& chunks,
+                      std::vector<std::string>& errors);
+  void fileICNSChunk(std::string_view type, std::span<const std::uint8_t> data, bool dark);
 };

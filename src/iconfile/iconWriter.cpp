@@ -82,7 +82,8 @@ const Bytes* iconWriter::PNGData(IconElement& element) {
   gfx::PNGEncodeOptions options;
   options.dpi = picture->dpi;
   options.software.clear();
-  auto encoded = gfx::encodePNG(picture->bitmap, options);
+  auto encoded = picture->straight ? gfx::encodePNG(*picture->straight, options)
+                                   : gfx::encodePNG(picture->bitmap, options);
   if (!encoded) {
     diag::log("iconWriter.PNGData the picture of \"" + element.identifierText() +
               "\" cannot be encoded as PNG.");
