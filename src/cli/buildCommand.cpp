@@ -101,7 +101,10 @@ const CommandSpec kBuildCommand{
      {"--style", "STYLE",
       "build the targets in this style (see 'sigilcraft templates'), leaving the document as it "
       "is"},
-     {"--no-compress", "", "keep PNG images as encoded, without the quantiser"},
+     {"--no-compress", "",
+      "keep every image's exact colours: PNG files, and the PNG images inside .icns files, are "
+      "written without colour reduction (larger files); without it both are reduced to at most "
+      "256 colours where that keeps them close to the design"},
      {"--strict", "", "treat warnings (a missing image, a small bitmap) as errors: build nothing"},
      openAnywayOption()},
     "Ctrl-C cancels after the target being built; what was made is still listed and the exit "
@@ -220,6 +223,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     for (const auto& item : generator->createdItems())
       created.push_back(item);
+    for (const std::string& warning : generator->warnings())
+      a.warn(warning);
     anyErrors = anyErrors || !generator->errors().empty();
     if (!unexpected.empty()) {
       err << "sigilcraft build: the build stopped: " << unexpected << "\n";

@@ -127,6 +127,11 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
                              : ""),
                     1);
     }
+    if (pictureArgument::isBlank(**picture))
+      return a.fail("the " + std::string(image.role) + " '" + *path +
+                        "' is blank: every pixel of it is transparent, so the icons would show "
+                        "nothing of it",
+                    1);
     if (const auto soft = pictureArgument::softnessWarning(**picture, largest))
       a.warn("the " + std::string(image.role) + " '" + *path + "' " + *soft);
   }

@@ -164,4 +164,26 @@ Result<void> showAsSharedLogo(IRDocument& document, const fs::path& file) {
   return {};
 }
 
+bool isBlank(const DKPicture& picture) {
+  constexpr int kLargestDrawn = 1024;
+  const DKPixelSize size = picture.maximumPixelSize();
+  int width = size.width > 0 ? size.width : kLargestDrawn;
+  int height = size.height > 0 ? size.height : kLargestDrawn;
+  if (std::max(width, height) > kLargestDrawn) {
+    const double scale = double(kLargestDrawn) / std::max(width, height);
+    width = std::max(1, int(width * scale));
+    height = std::max(1, int(height * scale));
+  }
+  const std::optional<gfx::Bitmap> drawn = picture.pictureValue(width, height);
+  if (!drawn)
+    return false; // not drawable: reported elsewhere, not as blank
+  if (drawn->format() == gfx::PixelFormat::Grey8)
+    return false;
+  const auto bytes = drawn->bytes();
+  for (std::size_t i = 3; i < bytes.size(); i += 4)
+    if (bytes[i] != 0)
+      return false;
+  return true;
+}
+
 } // namespace pictureArgument

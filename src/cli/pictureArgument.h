@@ -20,6 +20,10 @@ namespace pictureArgument {
 // picture (with the kinds that are), damaged, or too large (with the limit).
 Result<std::shared_ptr<DKPicture>> open(const std::filesystem::path& file);
 
+// Whether every pixel of the picture is transparent (drawn at its own size, at most 1024
+// pixels a side): such a picture shows nothing, and an icon built from it would be blank.
+bool isBlank(const DKPicture& picture);
+
 // The longer side in pixels of a picture made of bitmaps; nothing for a drawing (SVG), which
 // is sharp at every size.
 std::optional<int> largestBitmapSide(const DKPicture& picture);

@@ -48,6 +48,8 @@ Result<DecodedStraightImage> decodePNGStraight(std::span<const std::uint8_t> byt
 // The premultiplied bitmap of straight pixels, rounded as decoders round. BadLength when the
 // pixels do not match the size.
 Result<Bitmap> premultipliedBitmap(const StraightImage& image);
+// The straight pixels of a bitmap, as the encoders write them (grey as opaque grey).
+StraightImage straightImage(const Bitmap& bitmap);
 // What a PNG declares ahead of its image data: the size and the resolution, read without
 // decoding a pixel.
 struct ImageHeader {

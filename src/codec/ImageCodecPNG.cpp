@@ -265,6 +265,17 @@ Result<DecodedStraightImage> decodePNGStraight(std::span<const std::uint8_t> byt
   return out;
 }
 
+StraightImage straightImage(const Bitmap& bitmap) {
+  StraightImage out;
+  out.width = bitmap.width();
+  out.height = bitmap.height();
+  out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+  for (int y = 0; y < out.height; ++y)
+    codec::straightRGBARow(bitmap, y,
+                           out.rgba.data() + std::size_t(y) * std::size_t(out.width) * 4);
+  return out;
+}
+
 Result<Bitmap> premultipliedBitmap(const StraightImage& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4)

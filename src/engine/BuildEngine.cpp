@@ -154,6 +154,11 @@ std::vector<std::string> BuildEngine::errors() const {
   return merrors;
 }
 
+std::vector<std::string> BuildEngine::warnings() const {
+  std::lock_guard lock(mMutex);
+  return mwarnings;
+}
+
 std::vector<std::string> BuildEngine::log() const {
   std::lock_guard lock(mMutex);
   return mlog;
@@ -174,6 +179,12 @@ void BuildEngine::addError(std::string line) {
   merrors.push_back(std::move(line));
 }
 
+void BuildEngine::addWarning(std::string line) {
+  std::lock_guard lock(mMutex);
+  mlog.push_back("warning: " + line);
+  mwarnings.push_back(std::move(line));
+}
+
 void BuildEngine::addLog(std::string line) {
   std::lock_guard lock(mMutex);
   mlog.push_back(std::move(line));
@@ -190,6 +201,7 @@ void BuildEngine::resetForRun() {
     std::lock_guard lock(mMutex);
     mprogressMainCaption = localized(kCaptionPreparing);
     merrors.clear();
+    mwarnings.clear();
     mlog.clear();
     mcreated.clear();
   }

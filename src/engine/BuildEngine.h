@@ -63,6 +63,9 @@ public:
 
   // --- Results; complete once the build has ended, kept until the next start.
   std::vector<std::string> errors() const;
+  // What was built other than asked, for the user (the marketing icon made opaque); each
+  // also in the log.
+  std::vector<std::string> warnings() const;
   std::vector<std::string> log() const;
   // The files and folders written, in order.
   std::vector<std::filesystem::path> createdItems() const;
@@ -114,6 +117,7 @@ private:
   void setCaption(std::string caption);
   void addError(std::string line);
   void addLog(std::string line);
+  void addWarning(std::string line);
   void addCreated(std::filesystem::path item);
   void resetForRun();
   void endRun();
@@ -121,6 +125,7 @@ private:
   mutable std::mutex mMutex; // guards the caption, log, errors and created items
   std::string mprogressMainCaption;
   std::vector<std::string> merrors;
+  std::vector<std::string> mwarnings;
   std::vector<std::string> mlog;
   std::vector<std::filesystem::path> mcreated;
 

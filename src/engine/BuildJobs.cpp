@@ -5,8 +5,11 @@
 #include "engine/BuildEngine.h"
 #include "engine/IRExportOptions.h"
 #include "engine/IROutputFiles.h"
+#include "engine/icnsElementPNG.h"
+#include "engine/marketingIcon.h"
 #include "iconfile/iconWriter.h"
 #include "model/IRDocument.h"
+#include "model/IRFiller.h"
 #include "model/IRTargetDescription.h"
 #include "picture/DKPicture.h"
 #include "render/IRRenderingOptions.h"
@@ -286,13 +289,9 @@ void BuildJobs::iconFileJob(const Dictionary& job, bool icns) {
           sameAs[i] = j;
       if (sameAs[i] != elements.size())
         continue;
-      workers.add([&png, i, picture = pictures[i]] {
-        gfx::PNGEncodeOptions options;
-        options.dpi = picture.dpi;
-        options.software.clear();
-        options.compression = IROutputFiles::fullColourCompression();
-        if (auto encoded = gfx::encodePNG(*picture.bitmap, options))
-          png[i] = std::move(encoded.value());
+      workers.add([this, &png, i, picture = pictures[i]] {
+        png[i] = icnsElementPNG::encode(*picture.bitmap, picture.dpi,
+                                        mgenerator.compressPNG ? &mgenerator.quantiser : nullptr);
       });
     }
     workers.wait();
@@ -360,6 +359,24 @@ setPNGData encodeSetPNG(const BuildEngine& generator, const gfx::Bitmap& bitmap,
 
 } // namespace
 
+std::shared_ptr<const gfx::Bitmap> BuildJobs::opaqueMarketingIcon(const std::string& id,
+                                                                  const gfx::Bitmap& picture,
+                                                                  IRTargetDescription& target) {
+  const auto fill = marketingIcon::backgroundFill(target, *mrenderers.front().options);
+  auto flat = marketingIcon::flattened(picture, fill.get());
+  if (!flat) {
+    mgenerator.addLog("!! \"" + id + "\" could not be made opaque: " + flat.error().text());
+    mgenerator.addError("Not created \"" + id + "\": the image could not be made opaque");
+    return nullptr;
+  }
+  mgenerator.addWarning("\"" + id +
+                        "\" has transparent pixels, which stores refuse in a marketing icon: "
+                        "it is written opaque, over " +
+                        (fill ? "the design's background fill \"" + fill->name() + "\""
+                              : std::string("white (the design has no background fill)")));
+  return std::make_shared<const gfx::Bitmap>(std::move(*flat));
+}
+
 void BuildJobs::pngJob(const Dictionary& job) {
   const std::string fileName = job.value("fileName").toString("");
   const std::string fileType = job.value("fileType").toString("");
@@ -394,6 +411,7 @@ void BuildJobs::pngJob(const Dictionary& job) {
   const DictionaryArray elements = elementsOf(job);
   const std::vector<std::string> problems = IRExportOptions::elementProblems(job);
   std::vector<elementRecord> records(elements.size());
+  IRTargetDescription& target = *mrenderers.front().targets.at(mplan[mjob].target);
   const std::string software =
       IROutputFiles::softwareText(IROutputFiles::createMetaData(IRExportOptions::kPNG));
   // Elements of the same pixels and resolution are one file's bytes under several names.
@@ -415,6 +433,12 @@ void BuildJobs::pngJob(const Dictionary& job) {
         continue;
       }
       auto picture = renderElement(*elements[i]);
+      if (!picture.bitmap)
+        continue;
+      if (marketingIcon::isMarketingIcon(id, picture.bitmap->width(), picture.bitmap->height(),
+                                         target.type()) &&
+          marketingIcon::hasTransparency(*picture.bitmap))
+        picture.bitmap = opaqueMarketingIcon(id, *picture.bitmap, target);
       if (!picture.bitmap)
         continue;
       const auto same = std::find_if(groups.begin(), groups.end(), [&](const fileGroup& g) {

@@ -99,6 +99,11 @@ private:
   // logged and added, when there is no picture.
   renderedElement renderElement(const Dictionary& element);
   void merge(std::vector<elementRecord>& records);
+  // The marketing icon `id` made opaque over the target's background fill, with the warning
+  // that says so; null, with the error, when it cannot be drawn.
+  std::shared_ptr<const gfx::Bitmap> opaqueMarketingIcon(const std::string& id,
+                                                         const gfx::Bitmap& picture,
+                                                         IRTargetDescription& target);
   // Logs and reports an element's problem (IRExportOptions::elementProblems); false when
   // there is none.
   bool refused(const std::string& problem);

@@ -30,6 +30,8 @@ constexpr const char* kDataLogPrefix = "pngQuantiser.compressPNGData compression
 constexpr int kSpeed = 4;
 constexpr float kDithering = 1.0f;
 constexpr double kGamma = 0.45455;
+// reducedColours without a minimum quality accepts this much less than it aims at.
+constexpr int kReducedQualityMargin = 15;
 
 struct liqDeleter {
   void operator()(liq_attr* p) const { liq_attr_destroy(p); }
@@ -231,6 +233,53 @@ Result<gfx::IndexedImage> pngQuantiser::quantise(const gfx::Bitmap& bitmap) cons
   for (std::uint8_t& index : out.indices)
     index = renumbered[index];
   return out;
+}
+
+Result<gfx::StraightImage> pngQuantiser::reducedColours(const gfx::Bitmap& bitmap,
+                                                        int quality) const {
+  if (bitmap.isEmpty())
+    return quantiseError("the picture is empty");
+  if (omp_set_num_threads)
+    omp_set_num_threads(1);
+  quality = std::clamp(quality, 1, 100);
+  const int minimum = mminimumQuality > 0 ? std::min(mminimumQuality, quality)
+                                          : std::max(0, quality - kReducedQualityMargin);
+  gfx::StraightImage image = gfx::straightImage(bitmap);
+  const liqHandle<liq_attr> attr(liq_attr_create());
+  if (!attr)
+    return quantiseError("libimagequant cannot run on this processor");
+  liq_set_speed(attr.get(), kSpeed);
+  liq_set_quality(attr.get(), minimum, quality);
+  const liqHandle<liq_image> liqImage(
+      liq_image_create_rgba(attr.get(), image.rgba.data(), image.width, image.height, kGamma));
+  if (!liqImage)
+    return quantiseError("the picture cannot be quantised");
+  liq_result* made = nullptr;
+  if (const liq_error error = liq_image_quantize(liqImage.get(), attr.get(), &made);
+      error != LIQ_OK)
+    return quantiseError(liqErrorText(error));
+  const liqHandle<liq_result> result(made);
+  liq_set_output_gamma(result.get(), kGamma);
+  liq_set_dithering_level(result.get(), 0.0f);
+  const std::size_t pixels = image.rgba.size() / 4;
+  std::vector<std::uint8_t> indices(pixels);
+  if (const liq_error error =
+          liq_write_remapped_image(result.get(), liqImage.get(), indices.data(), pixels);
+      error != LIQ_OK)
+    return quantiseError(liqErrorText(error));
+  const liq_palette* palette = liq_get_palette(result.get());
+  if (!palette || palette->count == 0 || palette->count > 256)
+    return quantiseError("no palette");
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const liq_color c = palette->entries[std::min<unsigned>(indices[i], palette->count - 1)];
+    std::uint8_t* p = image.rgba.data() + 4 * i;
+    // A transparent pixel carries no colour: zero, as the other transparent pixels.
+    if (c.a == 0)
+      p[0] = p[1] = p[2] = p[3] = 0;
+    else
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+  }
+  return image;
 }
 
 Result<Bytes> pngQuantiser::quantisedPNG(const gfx::Bitmap& bitmap,

@@ -22,6 +22,13 @@ public:
   // quantise, then encoded as a palette PNG with the resolution and text of `options`.
   Result<Bytes> quantisedPNG(const gfx::Bitmap& bitmap, gfx::PNGEncodeOptions options) const;
 
+  // The picture with its colours (alpha included) reduced to at most 256 but kept as straight
+  // RGBA, not a palette: every PNG reader decodes such data exactly, where some lose a
+  // palette's transparency. Aims at `quality` (0 to 100) with as few colours as reach it,
+  // without dithering, so that flat areas stay flat and deflate well; fails below the
+  // minimum quality, or below `quality` - 15 when no minimum is set.
+  Result<gfx::StraightImage> reducedColours(const gfx::Bitmap& bitmap, int quality) const;
+
   // Compresses the PNG file in place, keeping its resolution and "Software" text. True when
   // the file was replaced by the quantised version; otherwise it is left as it was and the
   // reason is logged.
