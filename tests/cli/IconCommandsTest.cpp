@@ -312,39 +312,86 @@ std::string icnsFile(const std::string& elements) {
   return icnsElement("icns", elements);
 }
 
-// The old one-bit images (bits, then mask) are left out with a note instead of being shown as
-// coloured stripes.
-TEST(ExtractCommand, OneBitImagesAreLeftOutWithANote) {
+// The old one-bit images (image bits, then mask bits) are extracted like any other: black
+// where an image bit is set, transparent where a mask bit is clear.
+TEST(ExtractCommand, OneBitImagesAreExtractedWithTheirMasks) {
   TempFolder tmp;
   std::string bits(128, '\0'), bits16(32, '\0');
   for (int y = 8; y < 24; ++y)
     bits[std::size_t(y * 4 + 1)] = bits[std::size_t(y * 4 + 2)] = char(0xFF);
-  const std::string oneBit =
-      icnsElement("ICN#", bits + bits) + icnsElement("ics#", bits16 + bits16);
-  auto bitmap = gfx::Bitmap::create(32, 32).value();
-  const auto png = gfx::encodePNG(bitmap).value();
-  const std::string withPNG = oneBit + icnsElement("ic11", std::string(png.begin(), png.end()));
-
-  const fs::path mixed = tmp.path() / "mixed.icns", old = tmp.path() / "old.icns";
-  std::ofstream(mixed, std::ios::binary) << icnsFile(withPNG);
-  std::ofstream(old, std::ios::binary) << icnsFile(oneBit);
-  const std::string notes =
-      "sigilcraft extract: note: \"ICN#\" is an old black-and-white image with its mask; it is "
-      "left out\n"
-      "sigilcraft extract: note: \"ics#\" is an old black-and-white image with its mask; it is "
-      "left out\n";
-
+  const fs::path old = tmp.path() / "old.icns";
+  std::ofstream(old, std::ios::binary)
+      << icnsFile(icnsElement("ICN#", bits + bits) + icnsElement("ics#", bits16 + bits16));
   const fs::path out = tmp.path() / "out";
-  const Outcome r = run({"extract", mixed.string(), "-o", out.string()});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, notes);
-  EXPECT_EQ(r.out, (out / "ic11-32x32.png").string() + "\n");
+  const Outcome r = run({"extract", old.string(), "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            (out / "ICN#-32x32.png").string() + "\n" + (out / "ics#-16x16.png").string() + "\n");
+  const auto decoded = gfx::decodePNGStraight(readBytes(out / "ICN#-32x32.png"));
+  ASSERT_TRUE(decoded);
+  const auto pixel = [&](int x, int y) {
+    const auto& rgba = decoded.value().image.rgba;
+    const std::size_t at = std::size_t(y * 32 + x) * 4;
+    return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+  };
+  EXPECT_EQ(pixel(10, 10), (std::vector<int>{0, 0, 0, 255})) << "set image and mask bits";
+  EXPECT_EQ(pixel(2, 2), (std::vector<int>{255, 255, 255, 0})) << "clear mask bit";
+}
 
-  const Outcome none = run({"extract", old.string(), "-o", out.string()});
-  EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, notes + "sigilcraft extract: '" + old.string() +
-                          "' holds no image that can be extracted\n");
-  EXPECT_EQ(none.out, "");
+// Files as today's tools write them: metadata is noted, an unknown chunk is a warning (the
+// file is not damaged), the dark-appearance set is listed as dark and extracted with "-dark".
+TEST(IconCommands, ModernFilesListAndExtractWithNotesAndTheDarkSet) {
+  const Outcome argb = run({"inspect", data("argb.icns")});
+  EXPECT_EQ(argb.status, 0) << argb.err;
+  EXPECT_EQ(argb.out, "ic04  16x16      argb        72\n"
+                      "ic05  32x32      png         72\n"
+                      "sb24  24x24      argb        72\n");
+  EXPECT_EQ(argb.err, "sigilcraft inspect: note: " + data("argb.icns") +
+                          ": the \"info\" chunk (36 bytes) holds metadata, not an image; skipped\n"
+                          "sigilcraft inspect: note: " +
+                          data("argb.icns") +
+                          ": the \"name\" chunk (5 bytes) holds metadata, not an image; skipped\n");
+
+  const Outcome dark = run({"inspect", "--json", data("dark-set.icns")});
+  EXPECT_EQ(dark.status, 0) << dark.err;
+  EXPECT_EQ(dark.err, "sigilcraft inspect: warning: " + data("dark-set.icns") +
+                          ": the chunk of unknown type \"zz99\" (5 bytes) is not an image this "
+                          "reader knows; skipped\n");
+  const auto rows = nlohmann::json::parse(dark.out);
+  ASSERT_EQ(rows.size(), 3u) << dark.out;
+  EXPECT_EQ(rows[0]["dark"], false);
+  EXPECT_EQ(rows[1]["dark"], true);
+  EXPECT_EQ(rows[2]["identifier"], "il32");
+  EXPECT_EQ(rows[2]["dark"], true);
+  EXPECT_NE(
+      run({"inspect", data("dark-set.icns")}).out.find("il32  32x32      rle24+mask  72  dark"),
+      std::string::npos);
+
+  TempFolder tmp;
+  const Outcome extracted = run({"extract", data("dark-set.icns"), "-o", tmp.path().string()});
+  EXPECT_EQ(extracted.status, 0) << extracted.err;
+  EXPECT_EQ(extracted.out, (tmp.path() / "icp4-16x16.png").string() + "\n" +
+                               (tmp.path() / "icp4-16x16-dark.png").string() + "\n" +
+                               (tmp.path() / "il32-32x32-dark.png").string() + "\n");
+}
+
+// Extraction writes the pixels the file holds: the colour of a nearly transparent pixel of a
+// PNG element is not changed by a premultiplied copy.
+TEST(ExtractCommand, NearlyTransparentColoursAreWrittenAsStored) {
+  TempFolder tmp;
+  const fs::path out = tmp.path() / "out";
+  const Outcome r = run({"extract", data("argb.icns"), "-o", out.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const auto& [written, source] :
+       std::vector<std::pair<std::string, std::string>>{{"ic04-16x16.png", "argb-16.png"},
+                                                        {"ic05-32x32.png", "argb-32.png"},
+                                                        {"sb24-24x24.png", "argb-24.png"}}) {
+    const auto got = gfx::decodePNGStraight(readBytes(out / written));
+    const auto want = gfx::decodePNGStraight(readBytes(data(source)));
+    ASSERT_TRUE(got && want) << written;
+    EXPECT_TRUE(got.value().image.rgba == want.value().image.rgba) << written;
+  }
 }
 
 } // namespace

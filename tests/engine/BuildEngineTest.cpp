@@ -199,9 +199,9 @@ TEST(BuildEngine, AFailedQuantisationWritesFullColourWithOneNotCompressedErrorEa
 }
 
 // Every file of the set is quantised once (a palette image, logged as written and then
-// compressed, in element order); the PNG data inside the .icns is full colour, which
-// independent readers of .icns files read with its transparency.
-TEST(BuildEngine, SetPNGsAreQuantisedAndICNSPNGDataIsFullColour) {
+// compressed, in element order); the PNG data inside the .icns stays RGBA, which independent
+// readers of .icns files read with its transparency.
+TEST(BuildEngine, SetPNGsAreQuantisedAndICNSPNGDataIsRGBA) {
   auto document = openDemo();
   TempFolder out;
   Build build;
@@ -236,6 +236,12 @@ TEST(BuildEngine, SetPNGsAreQuantisedAndICNSPNGDataIsFullColour) {
   const gfx::Bitmap& pixels = large.value().bitmap;
   EXPECT_EQ(pixels.pixel(0, 0).a, 0) << "a transparent corner";
   EXPECT_EQ(pixels.pixel(256, 256).a, 255) << "an opaque centre";
+  std::vector<std::string> errors;
+  const auto reader = iconReader::readICNSData(readFile(icns), errors);
+  ASSERT_TRUE(reader);
+  for (const IconElementPtr& element : reader->elements)
+    if (element->pngData)
+      EXPECT_EQ(pngLayout(*element->pngData).colourType, 6) << element->identifierText();
 }
 
 TEST(BuildEngine, BuildsFromTheDocumentAsItWasWhenStarted) {

@@ -1,6 +1,6 @@
 // Built icon files show the design: a flat red circle built as .icns, .ico and a PNG set, read
 // back by an independent reader (Pillow), has a red centre and transparent corners in every
-// element.
+// element but the store's marketing icon, which is opaque.
 #include "BuildEngineTestSupport.h"
 #include "model/IRFiller.h"
 #include "model/IRIconDescription.h"
@@ -108,7 +108,9 @@ TEST(BuiltPixels, EveryElementHasTheDesignsCentreAndTransparentCorners) {
     EXPECT_LE(p.g, 2);
     EXPECT_LE(p.b, 2);
     EXPECT_EQ(p.a, 255);
-    EXPECT_EQ(p.corner, 0) << "a corner is not transparent";
+    // The store's marketing icon is opaque, over the design's background fill.
+    EXPECT_EQ(p.corner, p.file == "appStore-LargeIcon.png" ? 255 : 0)
+        << "a corner is not as it should be";
     ++perFile[p.file.find(".png") != std::string::npos ? "png set" : p.file];
   }
   EXPECT_GE(perFile["macOS App icon.icns"], 5) << "too few .icns images were read";

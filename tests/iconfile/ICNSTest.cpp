@@ -68,26 +68,32 @@ TEST(ICNSWriter, SkipsTypesItCannotEncode) {
                               "data for \"ICN#\" so we'll skip it."}));
 }
 
-TEST(ICNSWriter, WideRowsHaveAZeroPrefixAndTwoLiteralPacketsPerRow) {
-  const IconPicturePtr picture = makePicture(256, 256);
-  const ICNSRLEPair pair = iconWriter::ICNS24BitDataAnd8BitMask(*picture);
-  ASSERT_EQ(pair.colour.size(), 4 + 3 * 256 * (2 + 256));
+// Runs of 3 to 130 equal values become run packets (0x80 + length - 3, value), the rest
+// literal packets; packets run on across rows, and the result decodes to the picture.
+TEST(ICNSWriter, ChannelsArePackedWithRunsWhereTheyAreShorter) {
+  auto flat = gfx::Bitmap::create(16, 16);
+  ASSERT_TRUE(flat.ok());
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      iconpixels::setStraight(*flat, x, y, 10, 20, 30, 255);
+  const ICNSRLEPair flatPair =
+      iconWriter::ICNS24BitDataAnd8BitMask(IconPicture{std::move(*flat), {}});
+  // 256 values a plane: a run of 130 (0xFF) and one of 126 (0xFB).
+  EXPECT_EQ(flatPair.colour, (Bytes{0xFF, 10, 0xFB, 10, 0xFF, 20, 0xFB, 20, 0xFF, 30, 0xFB, 30}));
+
+  // Half flat, half varied, and wide: a zero prefix, shorter than literal rows (3 x 256 rows
+  // of two 129-byte packets), and every pixel back as written.
+  const IconPicturePtr varied = makePicture(256, 256, 5);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 256; ++x)
+      iconpixels::setStraight(varied->bitmap, x, y, 200, 100, 50, 255);
+  const ICNSRLEPair pair = iconWriter::ICNS24BitDataAnd8BitMask(*varied);
   EXPECT_EQ(be32(pair.colour, 0), 0u);
-  for (std::size_t row = 0; row < 3 * 256; ++row) {
-    const std::size_t at = 4 + row * 258;
-    ASSERT_EQ(pair.colour[at], 127) << row;
-    ASSERT_EQ(pair.colour[at + 129], 127) << row;
-  }
-  // Red of pixel (0, 0), then green of it, as straight colour.
-  const auto s = iconpixels::straightAt(picture->bitmap, 1, 0);
-  EXPECT_EQ(pair.colour[4 + 2], s.r);
-  EXPECT_EQ(pair.colour[4 + 256 * 258 + 2], s.g);
+  EXPECT_LT(pair.colour.size(), 4 + 3 * 256 * (2 + 256) / 2 + 3 * 256 * 2);
   ASSERT_TRUE(pair.mask);
-  EXPECT_EQ((*pair.mask)[1], s.a);
-  // 16-pixel rows: no prefix, one packet.
-  const ICNSRLEPair small = iconWriter::ICNS24BitDataAnd8BitMask(*makePicture(16, 16));
-  EXPECT_EQ(small.colour.size(), 3u * 16 * 17);
-  EXPECT_EQ(small.colour[0], 15);
+  const IconPicturePtr back = IconIO::decomposeByteRunData(
+      pair.colour, std::span<const std::uint8_t>(*pair.mask), 256, "ix32");
+  EXPECT_TRUE(picturesMatch(back.get(), varied.get(), 0));
 }
 
 // Every type the writer encodes survives a write and a read, alpha included.
@@ -192,6 +198,25 @@ Bytes greyTemplate() {
   return grey;
 }
 
+Bytes argbPlanes() {
+  return Bytes{'A', 'R',  'G', 'B',  0xFF, 200,  0xFB, 200,  0x01, 9,    8, 0xFF,
+               5,   0xF9, 5,   0xFF, 60,   0xFB, 60,   0xFF, 70,   0xFB, 70};
+}
+
+// Image bits then mask bits of a one-bit type, all clear (image) and set (mask) but the bytes
+// given as (index, value).
+Bytes oneBit(int width, int height, std::vector<std::pair<std::size_t, std::uint8_t>> image,
+             std::vector<std::pair<std::size_t, std::uint8_t>> mask) {
+  const std::size_t plane = std::size_t(width * height / 8);
+  Bytes out(plane, 0);
+  out.resize(2 * plane, 0xFF);
+  for (const auto& [at, value] : image)
+    out[at] = value;
+  for (const auto& [at, value] : mask)
+    out[plane + at] = value;
+  return out;
+}
+
 class ICNSRunLength : public ::testing::TestWithParam<RunLengthCase> {};
 
 TEST_P(ICNSRunLength, DecodesEveryPlane) {
@@ -224,6 +249,25 @@ INSTANTIATE_TEST_SUITE_P(
                       16,
                       "is32",
                       {{15, 15, {9, 7, 5, 255}}}},
+        // The ARGB types: a tag, then alpha, red, green and blue planes.
+        RunLengthCase{
+            "argbFourPlanes",
+            argbPlanes(),
+            16,
+            "ic04",
+            {{0, 0, {7, 47, 55, 200}}, {1, 0, {6, 47, 55, 200}}, {15, 15, {4, 47, 55, 200}}}},
+        // One-bit images: a set image bit is black, a clear mask bit transparent; the mini
+        // icon is 12 rows high.
+        RunLengthCase{"oneBitImageAndMask",
+                      oneBit(32, 32, {{0, 0x80}}, {{1, 0x00}}),
+                      32,
+                      "ICN#",
+                      {{0, 0, {0, 0, 0, 255}}, {1, 0, {255, 255, 255, 255}}, {8, 0, {0, 0, 0, 0}}}},
+        RunLengthCase{"miniIconIsTwelveRowsHigh",
+                      oneBit(16, 12, {{22, 0x80}}, {}),
+                      16,
+                      "icm#",
+                      {{0, 11, {0, 0, 0, 255}}, {1, 11, {255, 255, 255, 255}}}},
         RunLengthCase{"templateBrightnessIsOpacity",
                       greyTemplate(),
                       18,
@@ -233,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ICNSReader, ChunkOfLengthEightIsCorruptAndReadingGoesOn) {
   CapturingSink sink;
-  Bytes file = icnsFile({{"ic07", {}}, {"name", {'x'}}, {"ic04", {1, 2, 3, 4, 5}}});
+  Bytes file = icnsFile({{"ic07", {}}, {"name", {'x'}}, {"zz04", {1, 2, 3, 4, 5}}});
   std::vector<std::string> errors;
   const auto reader = iconReader::readICNSData(file, errors);
   ASSERT_TRUE(reader);
@@ -241,17 +285,63 @@ TEST(ICNSReader, ChunkOfLengthEightIsCorruptAndReadingGoesOn) {
   EXPECT_EQ(sink.lines(),
             (std::vector<std::string>{
                 "iconReader.readICNSFile corrupted element",
-                "IconIO.imageSizeFromICNSIdentifier unknown image identifier: \"ic04\".",
-                "iconReader.setICNSElement unknown icon \"ic04\" (01020304) len:5 b"}));
+                "iconReader.setICNSElement unknown icon \"zz04\" (01020304) len:5 b"}));
+  using Kind = iconReader::Remark::Kind;
+  EXPECT_EQ(reader->remarks,
+            (std::vector<iconReader::Remark>{
+                {Kind::note, "the \"name\" chunk (1 bytes) holds metadata, not an image; skipped"},
+                {Kind::warning, "the chunk of unknown type \"zz04\" (5 bytes) is not an image "
+                                "this reader knows; skipped"}}));
 }
 
-TEST(ICNSReader, UnknownChunkLengthIsGroupedByThousands) {
+TEST(ICNSReader, UnknownChunkLengthIsGroupedByThousandsAndItsTypeShownReadably) {
   CapturingSink sink;
   std::vector<std::string> errors;
-  iconReader::readICNSData(icnsFile({{"ic05", Bytes(1234567, 0xAB)}}), errors);
+  const auto reader = iconReader::readICNSData(
+      icnsFile({{"zz05", Bytes(1234567, 0xAB)}, {"\x01x\"y", Bytes(3, 0)}}), errors);
   ASSERT_EQ(sink.lines().size(), 2u);
-  EXPECT_EQ(sink.lines()[1], "iconReader.setICNSElement unknown icon \"ic05\" (ABABABAB) "
+  EXPECT_EQ(sink.lines()[0], "iconReader.setICNSElement unknown icon \"zz05\" (ABABABAB) "
                              "len:1,234,567 b");
+  ASSERT_EQ(reader->remarks.size(), 2u);
+  EXPECT_EQ(reader->remarks[1].text, "the chunk of unknown type \"\\x01x\\x22y\" (3 bytes) is "
+                                     "not an image this reader knows; skipped");
+}
+
+// The dark-appearance set is a whole .icns inside a chunk of its own type: its elements are
+// filed apart from the others (a mask pairs only with its own set's colour chunk) and look-ups
+// by identifier pass over them.
+TEST(ICNSReader, NestedDarkSetIsReadAsElementsOfItsOwn) {
+  const Bytes colour(16 * 16 * 4, 0x40);
+  const Bytes nested = icnsFile({{"is32", colour}, {"s8mk", Bytes(256, 0x10)}});
+  CapturingSink sink;
+  std::vector<std::string> errors;
+  const auto reader =
+      iconReader::readICNSData(icnsFile({{"s8mk", Bytes(256, 0x80)},
+                                         {std::string(iconReader::kDarkSetType), nested},
+                                         {"is32", colour}}),
+                               errors);
+  ASSERT_TRUE(reader);
+  EXPECT_TRUE(sink.lines().empty()) << sink.lines().front();
+  ASSERT_EQ(reader->count(), 2u);
+  EXPECT_FALSE(reader->elements[0]->dark);
+  EXPECT_TRUE(reader->elements[1]->dark);
+  EXPECT_EQ(reader->elements[0]->ICNSRLE, (ICNSRLEPair{colour, Bytes(256, 0x80)}));
+  EXPECT_EQ(reader->elements[1]->ICNSRLE, (ICNSRLEPair{colour, Bytes(256, 0x10)}));
+  EXPECT_EQ(reader->elementDataViaIdentifer("is32"), reader->elements[0]);
+
+  // A dark set inside the dark set, or one that holds no icon set, is a warning.
+  const auto odd = iconReader::readICNSData(
+      icnsFile({{std::string(iconReader::kDarkSetType),
+                 icnsFile({{std::string(iconReader::kDarkSetType), nested}})},
+                {std::string(iconReader::kDarkSetType), Bytes{1, 2, 3}}}),
+      errors);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->count(), 0u);
+  ASSERT_EQ(odd->remarks.size(), 2u);
+  EXPECT_EQ(odd->remarks[0].kind, iconReader::Remark::Kind::warning);
+  EXPECT_EQ(odd->remarks[0].text,
+            "a dark-appearance set inside the dark-appearance set (1,304 bytes); skipped");
+  EXPECT_EQ(odd->remarks[1].text, "the dark-appearance chunk holds no icon set (3 bytes); skipped");
 }
 
 TEST(ICNSReader, ElementsInOrderOfFirstOccurrenceWithTheirKeys) {

@@ -136,14 +136,16 @@ Bytes icoFile(const Bytes& entry, std::uint8_t width, std::uint8_t height, std::
   return w.release();
 }
 
-ByteWriter bitmapHeader(int width, int storedHeight, int bitCount) {
+ByteWriter bitmapHeader(int width, int storedHeight, int bitCount, std::uint32_t coloursUsed = 0) {
   ByteWriter w;
   w.u32LE(40);
   w.i32LE(width);
   w.i32LE(storedHeight);
   w.u16LE(1);
   w.u16LE(std::uint16_t(bitCount));
-  w.zeros(24);
+  w.zeros(16);
+  w.u32LE(coloursUsed);
+  w.zeros(4);
   return w;
 }
 
@@ -196,17 +198,25 @@ TEST_P(ICODepth, DecodesPaletteIndexesAndMask) {
 INSTANTIATE_TEST_SUITE_P(
     Depths, ICODepth,
     ::testing::Values(
-        DepthCase{"twentyFourBitsIsBlank",
-                  8,
-                  8,
+        DepthCase{"twentyFourBitsTakeAlphaFromTheAndMask",
+                  6,
+                  2,
                   0,
                   24,
                   [] {
-                    ByteWriter entry = bitmapHeader(8, 16, 24);
-                    entry.bytes(Bytes(8 * 8 * 3, 0xEE));
+                    ByteWriter entry = bitmapHeader(6, 4, 24); // 18 bytes a row, 2 of padding
+                    entry.bytes(Bytes{10, 20, 30, 0, 0, 0, 0, 0, 0,    0,
+                                      0,  0,  0,  0, 0, 1, 2, 3, 0xEE, 0xEE}); // bottom row
+                    entry.bytes(Bytes(18, 0x40));
+                    entry.bytes(Bytes{0xEE, 0xEE});
+                    entry.bytes(Bytes{0b01000000, 0, 0, 0}); // bottom row: pixel 1 transparent
+                    entry.bytes(Bytes{0, 0, 0, 0});
                     return entry.release();
                   },
-                  {{4, 4, {0, 0, 0, 0}, "24-bit entries are not read"}}},
+                  {{0, 1, {30, 20, 10, 255}, "blue, green, red"},
+                   {5, 1, {3, 2, 1, 255}},
+                   {1, 1, {0, 0, 0, 0}, "masked"},
+                   {3, 0, {0x40, 0x40, 0x40, 255}, "after the padding"}}},
         DepthCase{
             "eightBitPaletteAndMask",
             6,
@@ -228,13 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
              {5, 1, {0, 0, 0, 0}, "masked"},
              {0, 0, {0, 0, 0, 0}, "masked"},
              {1, 0, {235, 40, 20, 255}}}},
-        DepthCase{"fourBitIndexesBeyondThePaletteAreTransparentBlack",
+        // The directory claims 32 colours; the bitmap's header says 2, and 2 are stored.
+        DepthCase{"fourBitIndexesBeyondTheBitmapsPaletteAreTransparentBlack",
                   4,
                   2,
-                  2,
+                  32,
                   4,
                   [] {
-                    ByteWriter entry = bitmapHeader(4, 4, 4); // two palette entries
+                    ByteWriter entry = bitmapHeader(4, 4, 4, 2); // two palette entries
                     entry.bytes(Bytes{0, 0, 255, 0, 0, 255, 0, 0});
                     entry.bytes(Bytes{0x01, 0x10, 0, 0}); // bottom: 0, 1, 1, 0
                     entry.bytes(Bytes{0x0F, 0x21, 0, 0}); // top: 0, 15, 2, 1
@@ -246,23 +257,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {1, 0, {0, 0, 0, 0}, "index 15 is beyond the palette"},
                    {2, 0, {0, 0, 0, 0}, "index 2 is beyond the palette"},
                    {3, 0, {0, 255, 0, 255}}}},
-        DepthCase{"oneBitPlaneIsOpaqueBlackAndWhite",
+        DepthCase{"oneBitIndexesItsPaletteAndHasAMask",
                   24,
                   2,
-                  2,
+                  0,
                   1,
                   [] {
                     ByteWriter entry = bitmapHeader(24, 4, 1);        // 3 bytes a row, 1 of padding
-                    entry.bytes(Bytes{0xFF, 0, 0xFF, 0, 0, 0, 0, 0}); // palette, not used
+                    entry.bytes(Bytes{0xFF, 0, 0xFF, 0, 0, 0, 0, 0}); // magenta, black
                     entry.bytes(Bytes{0x80, 0x00, 0x01, 0xAA});       // bottom row
                     entry.bytes(Bytes{0x00, 0xFF, 0x00, 0xAA});
+                    entry.bytes(Bytes{0b01000000, 0, 0, 0}); // bottom row: pixel 1 transparent
+                    entry.bytes(Bytes{0, 0, 0, 0});
                     return entry.release();
                   },
-                  {{0, 1, {255, 255, 255, 255}},
-                   {1, 1, {0, 0, 0, 255}},
-                   {23, 1, {255, 255, 255, 255}},
-                   {8, 0, {255, 255, 255, 255}},
-                   {16, 0, {0, 0, 0, 255}}}}),
+                  {{0, 1, {0, 0, 0, 255}, "a set bit: palette entry 1"},
+                   {1, 1, {0, 0, 0, 0}, "masked"},
+                   {2, 1, {255, 0, 255, 255}, "a clear bit: palette entry 0"},
+                   {23, 1, {0, 0, 0, 255}},
+                   {8, 0, {0, 0, 0, 255}},
+                   {16, 0, {255, 0, 255, 255}}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(ICOReader, ThirtyTwoBitEntryWithoutAndMaskIsAccepted) {

@@ -20,8 +20,9 @@ TEST(ICNSTypeTable, SizesAndDensityOfKnownCodes) {
     const char* code;
     int pixels;
     bool doubleDensity;
-  } rows[] = {{"is32", 16, false},  {"icsb", 18, false}, {"ic11", 32, true},   {"ICN#", 32, false},
-              {"icsB", 36, false},  {"h8mk", 48, false}, {"ic12", 64, true},   {"it32", 128, false},
+  } rows[] = {{"is32", 16, false},  {"ic04", 16, false}, {"icsb", 18, false},  {"sb24", 24, false},
+              {"ic11", 32, true},   {"ic05", 32, false}, {"ICN#", 32, false},  {"icsB", 36, true},
+              {"h8mk", 48, false},  {"SB24", 48, true},  {"ic12", 64, true},   {"it32", 128, false},
               {"ix32", 256, false}, {"ic13", 256, true}, {"ic09", 512, false}, {"ic14", 512, true},
               {"ic10", 1024, true}};
   for (const auto& row : rows) {
@@ -30,15 +31,16 @@ TEST(ICNSTypeTable, SizesAndDensityOfKnownCodes) {
     EXPECT_EQ(*size, (IconSize{row.pixels, row.pixels})) << row.code;
     EXPECT_EQ(IconIO::isDoubleDensityICNSType(row.code), row.doubleDensity) << row.code;
   }
+  EXPECT_EQ(IconIO::imageSizeFromICNSIdentifier("icm#"), (IconSize{16, 12})) << "mini icons";
 }
 
 TEST(ICNSTypeTable, UnknownAndCaseChangedCodesHaveNoSizeAndAreLogged) {
   CapturingSink sink;
-  EXPECT_FALSE(IconIO::imageSizeFromICNSIdentifier("ic04"));
+  EXPECT_FALSE(IconIO::imageSizeFromICNSIdentifier("ic03"));
   EXPECT_FALSE(IconIO::imageSizeFromICNSIdentifier("IS32"));
   EXPECT_EQ(sink.lines(),
             (std::vector<std::string>{
-                "IconIO.imageSizeFromICNSIdentifier unknown image identifier: \"ic04\".",
+                "IconIO.imageSizeFromICNSIdentifier unknown image identifier: \"ic03\".",
                 "IconIO.imageSizeFromICNSIdentifier unknown image identifier: \"IS32\"."}));
 }
 
