@@ -10,6 +10,7 @@
 #include "engine/IRDocumentSnapshot.h"
 #include "engine/IRExportOptions.h"
 #include "engine/IROutputFiles.h"
+#include "engine/icnsElementPNG.h"
 #include "engine/pngQuantiser.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
@@ -169,6 +170,26 @@ void BM_FullColourPNGPerImage(benchmark::State& state) {
   perImage(state, images.size());
 }
 BENCHMARK(BM_FullColourPNGPerImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The PNG data of .icns elements as builds write it (icnsElementPNG): the smallest of several
+// lossless encodings, and with colour reduction (range 1) as builds without --no-compress do;
+// "bytes" is the total size of the 26 images.
+void BM_ICNSElementPNGPerImage(benchmark::State& state) {
+  auto document = openDocument(0);
+  const auto images = renderApplicationIcon(*document, true);
+  const pngQuantiser quantiser;
+  const bool reduce = state.range(0) != 0;
+  state.SetLabel(reduce ? "reduced colours" : "lossless");
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const elementImage& image : images)
+      bytes += icnsElementPNG::encode(*image.bitmap, {}, reduce ? &quantiser : nullptr)->size();
+  }
+  state.counters["bytes"] = double(bytes);
+  perImage(state, images.size());
+}
+BENCHMARK(BM_ICNSElementPNGPerImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Choosing the compression of the full-colour PNG data inside .icns files: the unique .icns
 // images of the PNG-logo document (1024, 512, 256, 64 and 32 pixels) encoded with each zlib

@@ -40,11 +40,12 @@ std::string softwareText(const DictionaryPtr& properties);
 // copy is drawn), otherwise drawn. Null for a picture without pixels.
 std::shared_ptr<const gfx::Bitmap> largestBitmap(const DKPicture& picture);
 
-// How built full-colour PNG images are compressed (the PNG data inside .icns files): libpng's
-// adaptive row filter at zlib level 6, chosen by measurement (build_bench
-// BM_FullColourPNGSettings and whole builds): level 9 saves 3% for six times the time, levels
-// 1 to 3 cost 10 to 20% more bytes; the "up" filter alone is 1% smaller and 15% faster on a
-// photographic logo but 6% larger on the example document's flat colours.
+// A fast full-colour PNG compression: libpng's adaptive row filter at zlib level 6, chosen by
+// measurement (build_bench BM_FullColourPNGSettings and whole builds): level 9 saves 3% for
+// six times the time, levels 1 to 3 cost 10 to 20% more bytes; the "up" filter alone is 1%
+// smaller and 15% faster on a photographic logo but 6% larger on the example document's flat
+// colours. The PNG data inside .icns files now takes the smallest of several encodings
+// (icnsElementPNG); the benchmarks compare the two.
 gfx::PNGCompression fullColourCompression();
 
 } // namespace IROutputFiles

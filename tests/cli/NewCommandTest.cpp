@@ -177,6 +177,23 @@ TEST_F(NewCommand, ASmallBitmapLogoWarnsThatLargeIconsLookSoft) {
   }
 }
 
+// A picture that shows nothing would make blank icons: it is refused, and nothing is made. A
+// 24-bit .ico (alpha from its AND mask) is no such picture.
+TEST_F(NewCommand, ABlankLogoIsRefused) {
+  const auto blank = gfx::encodePNG(gfx::Bitmap::create(64, 64).value()).value();
+  writeBytes(images / "blank.png", std::string(blank.begin(), blank.end()));
+  const Outcome refused = run({"new", doc.string(), "--logo", (images / "blank.png").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "sigilcraft new: the logo '" + (images / "blank.png").string() +
+                             "' is blank: every pixel of it is transparent, so the icons would "
+                             "show nothing of it\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{});
+  const std::string ico = ICONFILE_TEST_DATA "/rgb24-mask.ico";
+  const Outcome made = run({"new", doc.string(), "--logo", ico});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.err.find("blank"), std::string::npos) << made.err;
+}
+
 // Writes fail part way, as on a full disk: each limit, from nothing to just under the size of
 // the stored model (about 18 KB), fails a different write.
 TEST_F(NewCommand, AWriteFailureLeavesTheOldDocumentAndNoLeftovers) {
