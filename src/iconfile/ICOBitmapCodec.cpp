@@ -63,8 +63,9 @@ bool IconIO::decomposeMSICO1BitData(ByteReader& stream, int width, int height,
     for (int x = 0; x < width; ++x) {
       const bool set = ((*row)[std::size_t(x) / 8] >> (7 - x % 8)) & 1;
       if (asMask) {
+        // The colour stays: a transparent pixel keeps what the file stores under it.
         if (set)
-          setPixel(surface, x, y, 0, 0, 0, 0);
+          surface.rgba[(std::size_t(y) * std::size_t(surface.width) + std::size_t(x)) * 4 + 3] = 0;
       } else {
         const std::uint8_t v = set ? 255 : 0;
         setPixel(surface, x, y, v, v, v, 255);

@@ -58,7 +58,8 @@ public:
                                        std::span<const std::uint8_t> data);
   // Reads one 1-bit plane of `height` rows, bottom row first, each row padded to 4 bytes.
   // Into a colour surface a set bit is opaque white and a clear bit opaque black; into a mask
-  // (asMask) a set bit makes the pixel transparent and a clear bit leaves it as it is.
+  // (asMask) a set bit makes the pixel transparent (its colour kept) and a clear bit leaves it
+  // as it is.
   // Returns false when the data ends before the plane does (the rows read are kept).
   static bool decomposeMSICO1BitData(ByteReader& stream, int width, int height,
                                      gfx::StraightImage& surface, bool asMask);

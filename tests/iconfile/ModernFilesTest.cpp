@@ -31,7 +31,7 @@ for n, spec in enumerate(sys.argv[2:]):
     im = Image.open(path)
     if kind == "icns":
         side = int(argument)
-        im.size = (side, side)
+        im.size = (side, side, 1)
         im.load()
     elif kind == "ico":
         entry = sorted(im.ico.entry, key=lambda e: e["offset"])[int(argument)]
@@ -70,7 +70,8 @@ using Kind = iconReader::Remark::Kind;
 fs::path nestedDarkSet(const fs::path& folder) {
   const Bytes file = readBytes(dataPath("dark-set.icns"));
   const std::string type = std::string(iconReader::kDarkSetType);
-  const auto at = std::search(file.begin(), file.end(), type.begin(), type.end());
+  const auto at = std::search(file.begin(), file.end(), type.begin(), type.end(),
+                              [](std::uint8_t b, char c) { return b == std::uint8_t(c); });
   EXPECT_NE(at, file.end());
   const fs::path nested = folder / "nested.icns";
   std::ofstream out(nested, std::ios::binary);

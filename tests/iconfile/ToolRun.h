@@ -62,7 +62,7 @@ struct ToolRun {
 };
 
 inline std::string readText(const fs::path& path) {
-  const Bytes bytes = readBytes(path.string());
+  const std::vector<std::uint8_t> bytes = readBytes(path.string());
   return {bytes.begin(), bytes.end()};
 }
 
