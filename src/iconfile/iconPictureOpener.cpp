@@ -62,6 +62,9 @@ DKPicturePtr pictureFromReader(const std::shared_ptr<iconReader>& reader) {
   auto image = std::make_shared<DKPicture::Image>();
   std::uint64_t declaredPixels = 0;
   for (const IconElementPtr& element : reader->elements) {
+    // The dark-appearance versions are other pictures of the same sizes, not representations.
+    if (element->dark)
+      continue;
     if (const std::optional<Declared> declared = declaredPicture(*element)) {
       declaredPixels += std::uint64_t(declared->size.width) * std::uint64_t(declared->size.height);
       if (declaredPixels > IconDecodeBudget::kMaxPixels)

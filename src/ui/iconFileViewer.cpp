@@ -104,6 +104,8 @@ void iconFileViewer::fillList() {
     // Decoded within the file's budget of pixels: a crafted file cannot exhaust memory.
     const IconPicturePtr picture = maIcon->decodedPicture(*element);
     QString text = QString::fromStdString(element->identifierText());
+    if (element->dark)
+      text += " " + tr("(dark)");
     if (picture) {
       text += QString("\n%1 x %2").arg(picture->width()).arg(picture->height());
       if (picture->dpi.x != 72)

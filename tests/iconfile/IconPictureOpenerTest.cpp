@@ -25,6 +25,10 @@ TEST(IconPictureOpener, OpenReadsEverySizeOfIconFiles) {
   const DKPicturePtr retina = DKPicture::open(dataPath("png2icns-1024.icns"));
   ASSERT_TRUE(retina);
   EXPECT_EQ(retina->width(), 512.0f) << "1024 pixels at 144 dpi";
+  // The dark-appearance set holds other pictures of the same sizes: not representations.
+  const DKPicturePtr withDark = DKPicture::open(dataPath("dark-set.icns"));
+  ASSERT_TRUE(withDark);
+  EXPECT_EQ(withDark->availableSizes(), (std::vector<DKPixelSize>{{16, 16}}));
 }
 
 TEST(IconPictureOpener, AJPEG2000ElementIsMeasuredFromItsHeaderAndDecodedWhenDrawn) {
