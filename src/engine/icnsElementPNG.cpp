@@ -11,39 +11,52 @@ namespace {
 using Compression = gfx::PNGCompression;
 
 // Measured on the example document's and the application icon's elements (16 to 1024 pixels,
-// full and reduced colour): each of these is the smallest on some of them.
+// full and reduced colour): each of these row filters and deflate strategies is the smallest
+// on some of them.
 constexpr std::array<Compression, 3> kCandidates{{
     {Compression::Filter::adaptive, 9, 9, Compression::Strategy::filtered},
     {Compression::Filter::none, 9, 9, Compression::Strategy::standard},
     {Compression::Filter::paeth, 9, 9, Compression::Strategy::filtered},
 }};
+// The candidates are ranked at this quicker level, which ranks them as level 9 does on those
+// pictures; only the winner is deflated at level 9.
+constexpr int kRankingLevel = 3;
 
 } // namespace
 
 std::optional<Bytes> smallestEncoding(const gfx::StraightImage& image, gfx::ImageResolution dpi) {
-  std::optional<Bytes> best;
   gfx::PNGEncodeOptions options;
   options.dpi = dpi;
   options.software.clear();
+  const Compression* winner = nullptr;
+  std::size_t smallest = 0;
   for (const Compression& compression : kCandidates) {
     options.compression = compression;
-    auto encoded = gfx::encodePNG(image, options);
-    if (encoded && (!best || encoded.value().size() < best->size()))
-      best = std::move(encoded.value());
+    options.compression.level = kRankingLevel;
+    const auto trial = gfx::encodePNG(image, options);
+    if (trial && (!winner || trial.value().size() < smallest)) {
+      winner = &compression;
+      smallest = trial.value().size();
+    }
   }
-  return best;
+  if (!winner)
+    return std::nullopt;
+  options.compression = *winner;
+  auto encoded = gfx::encodePNG(image, options);
+  if (!encoded)
+    return std::nullopt;
+  return std::move(encoded.value());
 }
 
 std::optional<Bytes> encode(const gfx::Bitmap& bitmap, gfx::ImageResolution dpi,
                             const pngQuantiser* reducer) {
-  std::optional<Bytes> best = smallestEncoding(gfx::straightImage(bitmap), dpi);
-  if (!reducer || !best)
-    return best;
-  if (auto reduced = reducer->reducedColours(bitmap, kReducedQuality))
-    if (auto smaller = smallestEncoding(reduced.value(), dpi);
-        smaller && smaller->size() < best->size())
-      best = std::move(smaller);
-  return best;
+  // Fewer colours deflate smaller than all of them with any filter: the reduced picture alone
+  // is encoded when reducing succeeds.
+  if (reducer)
+    if (auto reduced = reducer->reducedColours(bitmap, kReducedQuality))
+      if (auto encoded = smallestEncoding(reduced.value(), dpi))
+        return encoded;
+  return smallestEncoding(gfx::straightImage(bitmap), dpi);
 }
 
 } // namespace icnsElementPNG

@@ -14,10 +14,10 @@ namespace icnsElementPNG {
 // The quality colour reduction aims at (libimagequant's scale, 0 to 100).
 inline constexpr int kReducedQuality = 95;
 
-// The smallest of a few lossless encodings of the picture's straight pixels (row filters and
-// deflate settings that win on different pictures); with a quantiser, also of the picture
-// with its colours reduced (pngQuantiser::reducedColours), which is taken when it is smaller.
-// Nothing when the picture cannot be encoded.
+// With a quantiser, the picture with its colours reduced (pngQuantiser::reducedColours) when
+// that reaches the quality; otherwise, or without one, its straight pixels as they are. Either
+// in the smallest of a few lossless encodings (row filters and deflate settings that win on
+// different pictures). Nothing when the picture cannot be encoded.
 std::optional<Bytes> encode(const gfx::Bitmap& bitmap, gfx::ImageResolution dpi,
                             const pngQuantiser* reducer);
 

@@ -239,9 +239,11 @@ TEST(BuildEngine, SetPNGsAreQuantisedAndICNSPNGDataIsRGBA) {
   std::vector<std::string> errors;
   const auto reader = iconReader::readICNSData(readFile(icns), errors);
   ASSERT_TRUE(reader);
-  for (const IconElementPtr& element : reader->elements)
-    if (element->pngData)
+  for (const IconElementPtr& element : reader->elements) {
+    if (element->pngData) {
       EXPECT_EQ(pngLayout(*element->pngData).colourType, 6) << element->identifierText();
+    }
+  }
 }
 
 TEST(BuildEngine, BuildsFromTheDocumentAsItWasWhenStarted) {

@@ -22,13 +22,15 @@ using namespace buildtest;
 constexpr std::uintmax_t kFormerExampleICNSSize = 223'487;
 
 // Writes the straight RGBA pixels of every image Pillow finds in an .icns file to
-// <out>/<width>x<height>@<scale>.rgba, one line per image: "<width> <height> <scale>".
+// <out>/<width>x<height>@<scale>.rgba, one line per image: "<width> <height> <scale>". The
+// file is opened again for each size: Pillow keeps a loaded image when the next size asked
+// for has the same pixel size (16 at scale 2 and 32 at scale 1).
 constexpr const char* kPillowICNS = R"PY(
 import sys
 from PIL import Image
 path, out = sys.argv[1], sys.argv[2]
-im = Image.open(path)
-for size in sorted(im.info["sizes"]):
+for size in sorted(Image.open(path).info["sizes"]):
+    im = Image.open(path)
     im.size = size
     im.load()
     rgba = im.convert("RGBA")
