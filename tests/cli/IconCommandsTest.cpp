@@ -56,16 +56,17 @@ TEST(InspectCommand, JsonOfAnIcoFile) {
   const Outcome r = run({"inspect", "--json", data("icotool-32bit.ico")});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto expected = nlohmann::json::parse(R"([
-    {"identifier": 16, "width": 16, "height": 16, "encoding": "bmp32", "dpi": 96},
-    {"identifier": 32, "width": 32, "height": 32, "encoding": "bmp32", "dpi": 96},
-    {"identifier": 48, "width": 48, "height": 48, "encoding": "bmp32", "dpi": 96},
-    {"identifier": 256, "width": 256, "height": 256, "encoding": "png-in-ico", "dpi": 96}])");
+    {"identifier": 16, "width": 16, "height": 16, "encoding": "bmp32", "dpi": 96, "dark": false},
+    {"identifier": 32, "width": 32, "height": 32, "encoding": "bmp32", "dpi": 96, "dark": false},
+    {"identifier": 48, "width": 48, "height": 48, "encoding": "bmp32", "dpi": 96, "dark": false},
+    {"identifier": 256, "width": 256, "height": 256, "encoding": "png-in-ico", "dpi": 96,
+     "dark": false}])");
   EXPECT_EQ(nlohmann::json::parse(r.out), expected) << r.out;
   EXPECT_NE(run({"inspect", data("icotool-8bit.ico")}).out.find("16    16x16      bmp8 "),
             std::string::npos);
   const auto icns = nlohmann::json::parse(run({"inspect", data("pillow.icns"), "--json"}).out);
-  const nlohmann::json ic11{
-      {"identifier", "ic11"}, {"width", 32}, {"height", 32}, {"encoding", "png"}, {"dpi", 144}};
+  const nlohmann::json ic11{{"identifier", "ic11"}, {"width", 32}, {"height", 32},
+                            {"encoding", "png"},    {"dpi", 144},  {"dark", false}};
   EXPECT_NE(std::find(icns.begin(), icns.end(), ic11), icns.end()) << icns.dump();
 }
 
