@@ -1,5 +1,6 @@
 #include "ui/iconFileViewer.h"
 
+#include "base/diagnosticSummary.h"
 #include "iconfile/iconFileTypes.h"
 #include "iconfile/iconReader.h"
 #include "picture/DKPicture.h"
@@ -74,13 +75,30 @@ iconFileViewer::~iconFileViewer() = default;
 bool iconFileViewer::openFile(const std::filesystem::path& file,
                               const std::string& typeIdentifier) {
   iconReader::Alert alert;
+  // What the reader finds wrong while it reads: a damaged file that still gives images opens
+  // saying so; one that gives none opens no window (the reader's lines say why).
+  diagnosticSummary problems(iconReader::kUnknownChunkLog);
   maIcon = iconReader::readFile(file, typeIdentifier, &alert);
+  if (maIcon && maIcon->elements.empty()) {
+    maIcon.reset();
+    alert.message = tr("\"%1\" holds no image that can be read.")
+                        .arg(QString::fromStdString(file.filename().string()))
+                        .toStdString();
+    alert.informativeText = problems.count() ? tr("It is damaged: %1.")
+                                                   .arg(QString::fromStdString(problems.describe()))
+                                                   .toStdString()
+                                             : tr("It holds no images.").toStdString();
+  }
   if (!maIcon) {
     if (showAlert)
       showAlert(QString::fromStdString(alert.message),
                 QString::fromStdString(alert.informativeText));
     return false;
   }
+  if (problems.count() && showAlert)
+    showAlert(tr("\"%1\" is damaged.").arg(QString::fromStdString(file.filename().string())),
+              tr("Only the images listed could be read: %1.")
+                  .arg(QString::fromStdString(problems.describe())));
   QFile in(QString::fromStdString(file.string()));
   if (in.open(QIODevice::ReadOnly) && in.size() <= qint64(iconReader::kMaxFileSize))
     mFileBytes = in.readAll();

@@ -201,6 +201,30 @@ private slots:
     QVERIFY(!broken.openFile(writeFile("broken.icns", "not an icon file at all"),
                              viewerTypeIdentifier(documentRoute::icnsFile)));
     QVERIFY(alert.contains("broken.icns"));
+
+    // A truncated file: with no image left, no window and the reader's reason; with some, the
+    // window lists them and says the file is damaged.
+    const fs::path icns = fs::path(SIGIL_TEST_DATA_DIR) / "iconfile" / "png2icns.icns";
+    std::ifstream in(icns, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    QString details;
+    const auto tell = [&alert, &details](const QString& message, const QString& more) {
+      alert = message;
+      details = more;
+    };
+    iconFileViewer cut;
+    cut.setAttribute(Qt::WA_DeleteOnClose, false);
+    cut.showAlert = tell;
+    alert.clear();
+    QVERIFY(!cut.openFile(writeFile("header-only.icns", whole.substr(0, 7)),
+                          viewerTypeIdentifier(documentRoute::icnsFile)));
+    QVERIFY2(alert.contains("header-only.icns") && alert.contains("no image"), qPrintable(alert));
+    QVERIFY2(details.contains("damaged"), qPrintable(details));
+    alert.clear();
+    QVERIFY(cut.openFile(writeFile("cut-short.icns", whole.substr(0, 3000)),
+                         viewerTypeIdentifier(documentRoute::icnsFile)));
+    QVERIFY(cut.list()->count() > 0);
+    QVERIFY2(alert.contains("cut-short.icns") && alert.contains("damaged"), qPrintable(alert));
   }
 
   // Only well-formed messages of absolute, existing paths are taken; anything else is dropped

@@ -1,4 +1,4 @@
-#include "cli/diagnosticSummary.h"
+#include "base/diagnosticSummary.h"
 
 void diagnosticSummary::write(std::string_view line) {
   // diag::log calls sinks one at a time, so no lock is needed here.
