@@ -97,7 +97,7 @@ void dragFrame(benchmark::State& state, bool heavy, gesture kind, bool fast = fa
       next = start.translated(d, std::floor(d / 2)); // whole points, as the pointer moves
     }
     const double before = threadMilliseconds();
-    editorRendering::setLayerRect(*layer, next, area);
+    rendering.setLayerRect(*layer, next, area);
     benchmark::DoNotOptimize(rendering.render(*document, area, area, ratio, fast));
     frameTimes.push_back(threadMilliseconds() - before);
   }

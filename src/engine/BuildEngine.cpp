@@ -77,19 +77,17 @@ void BuildEngine::run(std::shared_ptr<IRDocumentSnapshot> snapshot, const fs::pa
     mtotalIcons.store(total);
     const std::size_t targetCount = targets.size();
 
-    // The build's thread renders with the snapshot itself; with more than one renderer, each
-    // renders ahead over a copy of the snapshot of its own, made here on the build's thread,
-    // which alone reads the snapshot.
-    std::vector<std::unique_ptr<IRDocumentSnapshot>> copies;
+    // Every renderer reads the one snapshot, which nothing changes while the build runs
+    // (drawing keeps what it learns in the options' own cache): the build's thread renders
+    // with the first options, and with more than one renderer, each further one renders ahead
+    // on a thread of its own with options of its own.
     std::vector<std::shared_ptr<IRRenderingOptions>> options{prepareOptions(snapshot->document())};
     std::vector<BuildJobs::renderer> renderers{{options.back().get(), targets}};
     const unsigned wanted = std::clamp(
         renderThreads ? renderThreads : std::thread::hardware_concurrency(), 1u, kMaxRenderers);
     for (unsigned r = 0; wanted > 1 && r < wanted; ++r) {
-      auto& copy =
-          copies.emplace_back(std::make_unique<IRDocumentSnapshot>(snapshot->document(), targets));
-      options.push_back(prepareOptions(copy->document()));
-      renderers.push_back({options.back().get(), copy->targets()});
+      options.push_back(prepareOptions(snapshot->document()));
+      renderers.push_back({options.back().get(), targets});
     }
     BuildJobs jobs(*this, std::move(renderers), plan, destination, isSingleItem);
     std::size_t next = 0;

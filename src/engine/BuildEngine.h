@@ -92,8 +92,9 @@ public:
   // The quantiser every PNG goes through; `compressPNG` false skips it (no errors either).
   pngQuantiser quantiser;
   bool compressPNG = true;
-  // How many pictures are rendered at once, ahead of the jobs, each over its own copy of the
-  // document (0: one per core; at most kMaxRenderers). With 1, each picture is rendered on
+  // How many pictures are rendered at once, ahead of the jobs, all from the build's one copy
+  // of the document, each with rendering options of its own (0: one per core; at most
+  // kMaxRenderers). With 1, each picture is rendered on
   // the build's thread when its job needs it.
   unsigned renderThreads = 0;
   static constexpr unsigned kMaxRenderers = 4;

@@ -29,8 +29,9 @@ class BuildEngine;
 // are done.
 class BuildJobs {
 public:
-  // One renderer: options over a copy of the document of its own, and that copy's targets in
-  // the build's order. Renderers share nothing a rendering changes.
+  // One renderer: options of its own (with their own cache) over the build's copy of the
+  // document, and that copy's targets in the build's order. Renderers share only what no
+  // rendering changes.
   struct renderer {
     IRRenderingOptions* options = nullptr;
     std::vector<std::shared_ptr<IRTargetDescription>> targets;

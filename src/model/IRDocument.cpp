@@ -7,7 +7,6 @@
 #include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
 #include "model/IRUndoCaptions.h"
-#include "model/IRUserImageLayer.h"
 #include "model/identifiers.h"
 
 #include <algorithm>
@@ -336,17 +335,6 @@ void IRDocument::deleteConfirmedHandler(const std::shared_ptr<IRTargetLayer>& la
 void IRDocument::moveLayer(std::int64_t from, std::int64_t to) {
   if (mcurrentTarget)
     mcurrentTarget->moveLayer(from, to, true);
-}
-
-void IRDocument::imageUpdated(const std::string& imageID) {
-  for (const auto& icon : mIcons)
-    for (const auto& target : icon->allTargets())
-      for (const auto& layer : target->allLayers())
-        if (layer->kind() == IRKeys::layerType::userImage) {
-          auto& image = static_cast<IRUserImageLayer&>(*layer);
-          if (image.imageID() == imageID)
-            image.pictureUpdated();
-        }
 }
 
 DictionaryPtr IRDocument::styleSheetSnapshot() const {

@@ -125,9 +125,6 @@ public:
 
   static constexpr const char* kDefaultBackgroundName = "backgroundGrided-paper";
 
-  // Makes every image layer showing `imageID` look its picture up again.
-  void imageUpdated(const std::string& imageID);
-
   // What IRDocumentStorage keeps besides the records above.
   std::shared_ptr<documentPackage> docPkg;
   std::string temporaryDocumentID; // empty for documents with a real file

@@ -11,33 +11,16 @@ IRFiller::IRFiller(const std::string& fillName, const std::string& id, IRKeys::f
     setDirection(directionDegrees);
 }
 
-std::optional<RGBAColor> IRFiller::readColor(const char* key,
-                                             std::optional<RGBAColor>& cache) const {
+std::optional<RGBAColor> IRFiller::readColor(const char* key) const {
   const Value* text = data->find(key);
-  if (!text || !text->isString()) {
-    // The dictionary may have been changed behind the cache (an undo restoring a snapshot).
-    cache.reset();
+  if (!text || !text->isString())
     return std::nullopt;
-  }
-  if (!cache)
-    cache = colorFromText(text->asString());
-  return cache;
+  return colorFromText(text->asString());
 }
 
-void IRFiller::writeColor(const char* key, std::optional<RGBAColor>& cache,
-                          std::optional<RGBAColor> color) {
-  cache = color;
+void IRFiller::writeColor(const char* key, std::optional<RGBAColor> color) {
   if (color)
     write(key, colorToText(*color));
   else
     removeKey(key);
-  resetGradient();
-}
-
-void IRFiller::setPrimaryColor(std::optional<RGBAColor> color) {
-  writeColor("primaryColor", mprimaryColor, color);
-}
-
-void IRFiller::setSecondaryColor(std::optional<RGBAColor> color) {
-  writeColor("secondaryColor", msecondaryColor, color);
 }

@@ -6,10 +6,9 @@
 
 #include <optional>
 
-struct CGGradient; // the renderer's gradient, built from the two colours
-
 // A named fill of the document's fill table: a solid colour or a two-colour gradient.
-// Colours are stored as colour text ("r g b a", 0 to 1) and cached once parsed.
+// Colours are stored as colour text ("r g b a", 0 to 1), read from the text at each call, so
+// reading a fill changes nothing (renderings on several threads may read it at once).
 class IRFiller : public dictionaryWrapper {
 public:
   using dictionaryWrapper::dictionaryWrapper;
@@ -24,24 +23,14 @@ public:
   std::int64_t direction() const { return readInteger("direction", 0); }
   void setDirection(std::int64_t degrees) { write("direction", degrees); }
 
-  // Nil when the key is absent.
-  std::optional<RGBAColor> primaryColor() const { return readColor("primaryColor", mprimaryColor); }
-  std::optional<RGBAColor> secondaryColor() const {
-    return readColor("secondaryColor", msecondaryColor);
-  }
-  // Nil removes the key. Either write drops the cached gradient.
-  void setPrimaryColor(std::optional<RGBAColor> color);
-  void setSecondaryColor(std::optional<RGBAColor> color);
-
-  void resetGradient() { CGGradientCache.reset(); }
-
-  // Renderer cache: the gradient for the two colours, built on first use (IRRenderer).
-  mutable std::shared_ptr<CGGradient> CGGradientCache;
+  // Nil when the key is absent (or not a text).
+  std::optional<RGBAColor> primaryColor() const { return readColor("primaryColor"); }
+  std::optional<RGBAColor> secondaryColor() const { return readColor("secondaryColor"); }
+  // Nil removes the key.
+  void setPrimaryColor(std::optional<RGBAColor> color) { writeColor("primaryColor", color); }
+  void setSecondaryColor(std::optional<RGBAColor> color) { writeColor("secondaryColor", color); }
 
 private:
-  std::optional<RGBAColor> readColor(const char* key, std::optional<RGBAColor>& cache) const;
-  void writeColor(const char* key, std::optional<RGBAColor>& cache, std::optional<RGBAColor> color);
-
-  mutable std::optional<RGBAColor> mprimaryColor;
-  mutable std::optional<RGBAColor> msecondaryColor;
+  std::optional<RGBAColor> readColor(const char* key) const;
+  void writeColor(const char* key, std::optional<RGBAColor> color);
 };

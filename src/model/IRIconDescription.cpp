@@ -4,6 +4,7 @@
 #include "model/IRTargetDescription.h"
 
 void IRIconDescription::targetCacheCreate() {
+  const std::lock_guard lock(mTargetCacheMutex);
   if (!targetCache.empty())
     return;
   const Value* targets = data->find("targets");

@@ -3,9 +3,12 @@
 #include "model/IRKeys.h"
 #include "model/dictionaryWrapper.h"
 
+#include <mutex>
+
 class IRTargetDescription;
 
-// One icon design with a target per platform it can be built for.
+// One icon design with a target per platform it can be built for. Building the target cache
+// is guarded, so renderings on several threads may read one icon (while nobody edits it).
 class IRIconDescription : public dictionaryWrapper {
 public:
   using dictionaryWrapper::dictionaryWrapper;
@@ -30,4 +33,5 @@ private:
   void targetCacheStore();
 
   std::vector<std::shared_ptr<IRTargetDescription>> targetCache;
+  std::mutex mTargetCacheMutex; // held while the cache is looked at or built
 };

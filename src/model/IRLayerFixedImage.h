@@ -13,9 +13,4 @@ public:
   void setUseMask(bool value) { write(IRLayerProperties::useMask.key, value); }
 
   IRKeys::layerType kind() const override { return IRKeys::layerType::fixedImage; }
-
-  // Renderer caches; not stored in the dictionary. `maskCache` holds a gfx::ImageMask.
-  std::shared_ptr<DKPicture> imageCache;
-  std::shared_ptr<void> maskCache;
-  bool maskCacheBuilt = false;
 };

@@ -30,6 +30,7 @@ void IRTargetDescription::setExportOptions(const DictionaryArray& options) {
 }
 
 void IRTargetDescription::layerCacheCreate() {
+  const std::lock_guard lock(mLayerCacheMutex);
   if (!layerCache.empty())
     return;
   const Value* layers = data->find("layers");

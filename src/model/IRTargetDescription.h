@@ -3,12 +3,15 @@
 #include "model/IRKeys.h"
 #include "model/dictionaryWrapper.h"
 
+#include <mutex>
+
 class IRTargetLayer;
 class IRTargetStyle;
 
 // One platform target of an icon design: an ordered stack of layers (index 0 is drawn
 // first) and the export options of its platform. The layer cache, once built, is the
-// authority; every structural change writes the whole array back to "layers".
+// authority; every structural change writes the whole array back to "layers". Building it
+// is guarded, so renderings on several threads may read one target (while nobody edits it).
 class IRTargetDescription : public dictionaryWrapper {
 public:
   using dictionaryWrapper::dictionaryWrapper;
@@ -60,4 +63,5 @@ private:
   void layerCacheStore();
 
   IRLayerList layerCache;
+  std::mutex mLayerCacheMutex; // held while the cache is looked at or built
 };

@@ -28,7 +28,4 @@ public:
   std::string displayText(const Dictionary& sharedLabelSettings) const;
 
   IRKeys::layerType kind() const override { return IRKeys::layerType::text; }
-
-  // Renderer cache: the text rectangle of the last drawing in editor mode.
-  IRRect calcRect;
 };

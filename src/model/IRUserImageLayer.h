@@ -18,12 +18,5 @@ public:
   // True for the images every icon of a document shares.
   bool isUsingSharedGraphic() const;
 
-  // Forgets the resolved picture, so the next drawing looks the image up again.
-  void pictureUpdated() { myPicture.reset(); }
-
   IRKeys::layerType kind() const override { return IRKeys::layerType::userImage; }
-
-  // Renderer caches; not stored in the dictionary.
-  std::shared_ptr<DKPicture> myPicture;
-  std::shared_ptr<void> mcolorOverlayCache; // the picture at a pixel size, untinted
 };

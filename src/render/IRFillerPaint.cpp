@@ -9,17 +9,23 @@
 #include <numbers>
 #include <optional>
 
-// The two colours of a gradient fill, built once per colour change.
-struct CGGradient {
+namespace {
+
+// The two colours of a gradient fill, read afresh at each painting (a fill may change between
+// paintings); none without both.
+struct Gradient {
   RGBAColor start, end;
 };
 
-void IRRenderer::createGradient(const IRFiller& fill) {
+std::optional<Gradient> gradientOf(const IRFiller& fill) {
   const auto primary = fill.primaryColor();
   const auto secondary = fill.secondaryColor();
-  if (primary && secondary)
-    fill.CGGradientCache = std::make_shared<CGGradient>(CGGradient{*primary, *secondary});
+  if (!primary || !secondary)
+    return std::nullopt;
+  return Gradient{*primary, *secondary};
 }
+
+} // namespace
 
 void IRRenderer::fillClippedArea(const IRFiller& fill, gfx::Graphics& g) {
   const gfx::Rect B = g.clipBoundingBox();
@@ -34,9 +40,8 @@ void IRRenderer::fillClippedArea(const IRFiller& fill, gfx::Graphics& g) {
       g.fillRect(B, *color);
     return;
   case IRKeys::fillType::linearGradient: {
-    if (!fill.CGGradientCache)
-      createGradient(fill);
-    if (!fill.CGGradientCache)
+    const auto gradient = gradientOf(fill);
+    if (!gradient)
       return;
     const double a = double(fill.direction()) * 0.017453292519943295;
     const auto clampInto = [&B](gfx::Point p) {
@@ -46,14 +51,12 @@ void IRRenderer::fillClippedArea(const IRFiller& fill, gfx::Graphics& g) {
     const gfx::Point start = clampInto({c.x + r * std::cos(a), c.y + r * std::sin(a)});
     const gfx::Point end = clampInto(
         {c.x + r * std::cos(a + std::numbers::pi), c.y + r * std::sin(a + std::numbers::pi)});
-    g.drawLinearGradient(fill.CGGradientCache->start, fill.CGGradientCache->end, start, end);
+    g.drawLinearGradient(gradient->start, gradient->end, start, end);
     return;
   }
   case IRKeys::fillType::radialGradient:
-    if (!fill.CGGradientCache)
-      createGradient(fill);
-    if (fill.CGGradientCache)
-      g.drawRadialGradient(fill.CGGradientCache->start, fill.CGGradientCache->end, c, 0, c, r);
+    if (const auto gradient = gradientOf(fill))
+      g.drawRadialGradient(gradient->start, gradient->end, c, 0, c, r);
     return;
   }
 }

@@ -29,14 +29,6 @@ gfx::Rect toContext(const IRRect& r, double graphicsHeight) {
   return {r.x, graphicsHeight - (r.y + r.height), r.width, r.height};
 }
 
-// The picture drawn at a pixel size, before tinting; kept while picture and size stay. Drafts
-// (maybe stretched from another size) are never kept.
-struct ColorOverlay {
-  const DKPicture* picture = nullptr;
-  int width = 0, height = 0;
-  gfx::CairoSurface untinted;
-};
-
 // A mask from artwork at a pixel size: 0 where the artwork is transparent (paint passes), 255
 // where it is opaque black (paint is blocked), as white-filled, drawn, then inverted grey.
 std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int width, int height,
@@ -60,13 +52,14 @@ std::shared_ptr<gfx::ImageMask> maskFromArtwork(const DKPicture& artwork, int wi
   return std::make_shared<gfx::ImageMask>(std::move(mask.value()));
 }
 
-// A colourised picture: drawn at the destination's device pixel size once (kept on the layer
-// while picture and size stay), then tinted with the fill afresh on every drawing, so a
+// A colourised picture: drawn at the destination's device pixel size once (kept in the
+// rendering's cache while picture and size stay; drafts, maybe stretched from another size,
+// are never kept), then tinted with the fill afresh on every drawing, so a
 // changed fill shows at once and a translucent fill never builds up. Fast drawing colourises
 // it at its size in points (a quarter of the pixels on a double-density screen) and stretches
 // that over the box.
-void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fill, gfx::Graphics& g,
-                const gfx::Rect& local, const IRRenderingOptions& options) {
+void drawTinted(const IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fill,
+                gfx::Graphics& g, const gfx::Rect& local, const IRRenderingOptions& options) {
   const double perPoint = options.backingScale > 0 ? options.backingScale : 1;
   const gfx::Rect D = options.optimizeForSpeed
                           ? gfx::Rect{0, 0, local.width / perPoint, local.height / perPoint}
@@ -83,14 +76,12 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
       return;
     }
   const gfx::Rect whole{0, 0, double(width), double(height)};
-  auto overlay = std::static_pointer_cast<ColorOverlay>(layer.mcolorOverlayCache);
-  const bool kept =
-      overlay && overlay->picture == &P && overlay->width == width && overlay->height == height;
+  const IRRenderCache::Untinted* kept = options.cache->untinted(layer, P, width, height);
   auto tinted = gfx::Graphics::create(width, height);
   if (!tinted)
     return;
   if (kept) {
-    tinted->drawImage(overlay->untinted, whole);
+    tinted->drawImage(kept->pixels, whole);
   } else if (options.draft) {
     // A frame of a resize: a picture kept for this size would rarely serve the next frame, so
     // the picture is drawn straight where it is tinted (the same pixels as its copy).
@@ -100,10 +91,9 @@ void drawTinted(IRUserImageLayer& layer, const DKPicture& P, const IRFiller& fil
     if (!offscreen)
       return;
     P.drawInRect(*offscreen, whole, nullptr, 1.0, options.scalingMode, false);
-    overlay = std::make_shared<ColorOverlay>(
-        ColorOverlay{&P, width, height, offscreen->finishedPixels()});
-    layer.mcolorOverlayCache = overlay;
-    tinted->drawImage(overlay->untinted, whole);
+    gfx::CairoSurface untinted = offscreen->finishedPixels();
+    tinted->drawImage(untinted, whole);
+    options.cache->keepUntinted(layer, {&P, width, height, std::move(untinted)});
   }
   tinted->setBlendMode(gfx::BlendMode::SourceAtop);
   IRRenderer::fillClippedArea(fill, *tinted);
@@ -128,36 +118,41 @@ IRRect IRRenderer::createLocRect(const IRUserImageLayer& layer, const IRRect& A,
           A.y + A.height * layer.centerY() - height / 2, width, height};
 }
 
-IRRect IRRenderer::contentRect(const IRUserImageLayer& layer, const IRRect& iconArea) {
-  if (!layer.myPicture)
+IRRect IRRenderer::contentRect(const IRUserImageLayer& layer, const IRRect& iconArea,
+                               const IRRenderCache& cache) {
+  const std::shared_ptr<DKPicture> shown = cache.shownPicture(layer);
+  if (!shown)
     return {};
-  return createLocRect(layer, iconArea, layer.myPicture->width(), layer.myPicture->height());
+  return createLocRect(layer, iconArea, shown->width(), shown->height());
 }
 
-void IRRenderer::setContentRect(IRUserImageLayer& layer, const IRRect& N, const IRRect& A) {
+void IRRenderer::setContentRect(IRUserImageLayer& layer, const IRRect& N, const IRRect& A,
+                                const IRRenderCache& cache) {
   if (A.width <= 0 || A.height <= 0)
     return;
   layer.setCenterX(std::clamp((N.x - A.x + N.width * 0.5) / A.width, 0.0, 1.0));
   layer.setCenterY(std::clamp((N.y - A.y + N.height * 0.5) / A.height, 0.0, 1.0));
-  if (!layer.myPicture || !(layer.myPicture->width() > 0) || !(layer.myPicture->height() > 0))
+  const std::shared_ptr<DKPicture> shown = cache.shownPicture(layer);
+  if (!shown || !(shown->width() > 0) || !(shown->height() > 0))
     return;
   const double boxWidth = A.width * layer.layerScale(), boxHeight = A.height * layer.layerScale();
-  double s = boxWidth / layer.myPicture->width();
-  if (boxHeight < layer.myPicture->height() * s)
-    s = boxHeight / layer.myPicture->height();
-  if (layer.myPicture->height() * s < boxHeight)
+  double s = boxWidth / shown->width();
+  if (boxHeight < shown->height() * s)
+    s = boxHeight / shown->height();
+  if (shown->height() * s < boxHeight)
     layer.setLayerScale(N.width / A.width); // the fit is limited by the width
   else
     layer.setLayerScale(N.height / A.height);
 }
 
-void IRRenderer::draw(IRUserImageLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::draw(const IRUserImageLayer& layer, gfx::Graphics& g,
+                      IRRenderingOptions& options) {
   // A record without a picture (an image change undone) shows no picture; a layer whose
   // image is not in the table keeps what it showed last.
   if (options.images)
     if (const auto* container = options.images->find(layer.imageID()); container && *container)
-      layer.myPicture = (*container)->NSImage();
-  std::shared_ptr<DKPicture> P = layer.myPicture;
+      options.cache->setShownPicture(layer, (*container)->NSImage());
+  std::shared_ptr<DKPicture> P = options.cache->shownPicture(layer);
   if (!P && options.mode == IRKeys::renderingMode::editor)
     P = dropHereGraphic();
   if (!P || !P->isValid())
@@ -184,10 +179,9 @@ void IRRenderer::draw(IRUserImageLayer& layer, gfx::Graphics& g, IRRenderingOpti
   g.restoreState();
 }
 
-void IRRenderer::draw(IRLayerFixedImage& layer, gfx::Graphics& g, IRRenderingOptions& options) {
-  std::shared_ptr<DKPicture> picture = layer.imageCache;
-  if (!picture)
-    picture = DKPicture::imageNamed(layer.imageName());
+void IRRenderer::draw(const IRLayerFixedImage& layer, gfx::Graphics& g,
+                      IRRenderingOptions& options) {
+  std::shared_ptr<DKPicture> picture = DKPicture::imageNamed(layer.imageName());
   if (!picture)
     picture = DKPicture::initWithClassicIcon(layer.imageName());
   if (!picture || !picture->isValid())
@@ -207,14 +201,16 @@ void IRRenderer::draw(IRLayerFixedImage& layer, gfx::Graphics& g, IRRenderingOpt
     options.setContentMask(maskFromArtwork(*artwork, width, height, options.scalingMode));
     return;
   }
-  if (!layer.maskCacheBuilt) {
-    layer.maskCacheBuilt = true;
-    if (const auto artwork = DKPicture::imageNamed(layer.maskname())) {
+  const std::string maskName = layer.maskname();
+  if (!options.cache->fullMask(layer, maskName)) {
+    std::shared_ptr<const gfx::ImageMask> full;
+    if (const auto artwork = DKPicture::imageNamed(maskName)) {
       const auto [fullWidth, fullHeight] = artwork->maximumPixelSize();
-      layer.maskCache = maskFromArtwork(*artwork, fullWidth, fullHeight, options.scalingMode);
+      full = maskFromArtwork(*artwork, fullWidth, fullHeight, options.scalingMode);
     }
+    options.cache->keepFullMask(layer, maskName, std::move(full));
   }
-  options.setContentMask(std::static_pointer_cast<const gfx::ImageMask>(layer.maskCache));
+  options.setContentMask(*options.cache->fullMask(layer, maskName));
 }
 
 IRRect IRRenderer::getRect(const IRApplicationPatcher& layer, const IRRect& A) {
@@ -231,7 +227,8 @@ void IRRenderer::setContentRect(IRApplicationPatcher& layer, const IRRect& N, co
   layer.setLayerScale(N.height / A.height);
 }
 
-void IRRenderer::draw(IRApplicationPatcher& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::draw(const IRApplicationPatcher& layer, gfx::Graphics& g,
+                      IRRenderingOptions& options) {
   const auto T = options.applicationIconViaID(layer.applicationID());
   if (!T)
     return;

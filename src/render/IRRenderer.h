@@ -9,6 +9,7 @@
 class DKPicture;
 class IRDocument;
 class IRFiller;
+class IRRenderCache;
 class IRRenderingOptions;
 class IRTargetLayer;
 namespace gfx {
@@ -38,18 +39,21 @@ Result<std::shared_ptr<DKPicture>> renderIconToPicture(IRRenderingOptions& optio
 // Composites one layer over what the graphics already hold, in one fixed order: a group when
 // anything below needs one, the clip handed up by the layer below, the layer's mask, then its
 // opacity and blend mode (and shadow) applied to the group as a whole.
-void drawLayer(IRTargetLayer& layer, gfx::Graphics& graphics, IRRenderingOptions& options);
+void drawLayer(const IRTargetLayer& layer, gfx::Graphics& graphics, IRRenderingOptions& options);
 
-// The rectangle the layer's content occupies in an icon area (picture coordinates); zero for
-// kinds without one (shapes, artwork, plain layers).
-IRRect contentRect(IRTargetLayer& layer, double left, double top, double width, double height);
-// Maps an edited content rectangle back onto the layer's centerX, centerY and layerScale.
-void setContentRect(IRTargetLayer& layer, const IRRect& newRect, const IRRect& iconArea);
+// The rectangle the layer's content occupies in an icon area (picture coordinates), as the
+// renderings with that cache placed it (a text is measured, a picture's proportions are the
+// picture's it showed last); zero for kinds without one (shapes, artwork, plain layers) and
+// before such a layer was drawn.
+IRRect contentRect(const IRTargetLayer& layer, double left, double top, double width, double height,
+                   const IRRenderCache& cache);
+// Maps an edited content rectangle back onto the layer's centerX, centerY and layerScale (a
+// picture's proportions are those of the picture it showed in the cache's renderings).
+void setContentRect(IRTargetLayer& layer, const IRRect& newRect, const IRRect& iconArea,
+                    const IRRenderCache& cache);
 
 // Paints the current clip area of the graphics with the fill.
 void fillClippedArea(const IRFiller& fill, gfx::Graphics& graphics);
-// Builds the fill's gradient cache from its two colours (nothing without both).
-void createGradient(const IRFiller& fill);
 // A swatch for menus: 12 x 12 points with a double-density representation.
 std::shared_ptr<DKPicture> menuIcon(const IRFiller& fill);
 

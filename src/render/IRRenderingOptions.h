@@ -3,6 +3,7 @@
 #include "gfx/GraphicsTypes.h"
 #include "model/IRGeometry.h"
 #include "model/IRKeys.h"
+#include "render/IRRenderCache.h"
 
 #include <memory>
 #include <string>
@@ -21,9 +22,11 @@ class Path;
 using IRImageStore = OrderedMap<std::shared_ptr<IRImageContainer>>;
 
 // Everything one rendering needs besides the target: its purpose, the graphics, the
-// document's tables, the icon area and resolution, and the run variables through which a
-// layer hands a clip to the layers above it. The tables are the document's own (not owned);
-// the document outlives every rendering of it.
+// document's tables, the icon area and resolution, the run variables through which a layer
+// hands a clip to the layers above it, and the cache of what renderings learn about layers.
+// The tables are the document's own (not owned); the document outlives every rendering of it
+// and is only read, so renderings on several threads may share it, each with options (and a
+// cache) of its own.
 class IRRenderingOptions {
 public:
   IRKeys::renderingMode mode = IRKeys::renderingMode::build;
@@ -35,6 +38,10 @@ public:
   IRRect iconArea;
   int DPI = 72;
   std::vector<std::shared_ptr<IRTargetDescription>> applicationIcon;
+  // What renderings learn about layers (a text's measured rectangle, pictures kept at a pixel
+  // size). Each options object starts with a cache of its own; clones share it. The editor
+  // keeps one across its renderings.
+  std::shared_ptr<IRRenderCache> cache = std::make_shared<IRRenderCache>();
 
   // Run variables: the clip handed to the layers above (path first, else mask).
   const std::shared_ptr<const gfx::Path>& contentPath() const { return mcontentPath; }

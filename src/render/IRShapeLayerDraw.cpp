@@ -123,7 +123,7 @@ ShapeOutlines outlinesOf(const IRShapeLayer& layer, const IRRenderingOptions& op
 
 } // namespace
 
-void IRRenderer::draw(IRShapeLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::draw(const IRShapeLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
   const auto borderFill = fillNamed(options, layer.borderFillID());
   const auto backgroundFill = fillNamed(options, layer.backgroundFillID());
   const auto [G, H, I, J] = outlinesOf(layer, options);

@@ -41,19 +41,19 @@ gfx::BlendMode blendFromNumber(std::int64_t number) {
 
 // The kind's own content. kind() is fixed by the class that IRKeys::correctLayerOfType made,
 // so the cast always names the object's real class.
-void drawContent(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+void drawContent(const IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
   using Kind = IRKeys::layerType;
   switch (layer.kind()) {
   case Kind::shape:
-    return IRRenderer::draw(static_cast<IRShapeLayer&>(layer), g, options);
+    return IRRenderer::draw(static_cast<const IRShapeLayer&>(layer), g, options);
   case Kind::text:
-    return IRRenderer::draw(static_cast<IRTextLayer&>(layer), g, options);
+    return IRRenderer::draw(static_cast<const IRTextLayer&>(layer), g, options);
   case Kind::userImage:
-    return IRRenderer::draw(static_cast<IRUserImageLayer&>(layer), g, options);
+    return IRRenderer::draw(static_cast<const IRUserImageLayer&>(layer), g, options);
   case Kind::fixedImage:
-    return IRRenderer::draw(static_cast<IRLayerFixedImage&>(layer), g, options);
+    return IRRenderer::draw(static_cast<const IRLayerFixedImage&>(layer), g, options);
   case Kind::applicationPatch:
-    return IRRenderer::draw(static_cast<IRApplicationPatcher&>(layer), g, options);
+    return IRRenderer::draw(static_cast<const IRApplicationPatcher&>(layer), g, options);
   case Kind::generic:
     return;
   }
@@ -160,7 +160,7 @@ void handUpKeptClip(const IRKeptGroups::Group& kept, IRRenderingOptions& options
 // A clipped layer in the "Combined" blending whose drawing is kept (a drag's frames) tints
 // what lies below in one pass that reads the kept drawing where it would be composited: the
 // pixels of the steps below, without copying what lay below, clearing and compositing.
-bool drawKeptTint(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options,
+bool drawKeptTint(const IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options,
                   const gfx::Rect& R) {
   if (layer.blending() != kCombined || !layer.clippedToPrevious() || !options.keptGroups ||
       layer.opacity() != 1.0 || (!options.optimizeForSpeed && shadowFor(layer.shadow())) ||
@@ -183,7 +183,8 @@ bool drawKeptTint(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& op
 
 } // namespace
 
-void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::drawLayer(const IRTargetLayer& layer, gfx::Graphics& g,
+                           IRRenderingOptions& options) {
   const gfx::Rect R = options.layerRect();
   if (drawKeptTint(layer, g, options, R))
     return;
@@ -213,15 +214,15 @@ void IRRenderer::drawLayer(IRTargetLayer& layer, gfx::Graphics& g, IRRenderingOp
   g.restoreState();
 }
 
-IRRect IRRenderer::contentRect(IRTargetLayer& layer, double left, double top, double width,
-                               double height) {
+IRRect IRRenderer::contentRect(const IRTargetLayer& layer, double left, double top, double width,
+                               double height, const IRRenderCache& cache) {
   using Kind = IRKeys::layerType;
   const IRRect area{left, top, width, height};
   switch (layer.kind()) {
   case Kind::text:
-    return contentRect(static_cast<const IRTextLayer&>(layer));
+    return contentRect(static_cast<const IRTextLayer&>(layer), cache);
   case Kind::userImage:
-    return contentRect(static_cast<const IRUserImageLayer&>(layer), area);
+    return contentRect(static_cast<const IRUserImageLayer&>(layer), area, cache);
   case Kind::applicationPatch:
     return getRect(static_cast<const IRApplicationPatcher&>(layer), area);
   case Kind::shape:
@@ -232,14 +233,14 @@ IRRect IRRenderer::contentRect(IRTargetLayer& layer, double left, double top, do
   return {};
 }
 
-void IRRenderer::setContentRect(IRTargetLayer& layer, const IRRect& newRect,
-                                const IRRect& iconArea) {
+void IRRenderer::setContentRect(IRTargetLayer& layer, const IRRect& newRect, const IRRect& iconArea,
+                                const IRRenderCache& cache) {
   using Kind = IRKeys::layerType;
   switch (layer.kind()) {
   case Kind::text:
     return setContentRect(static_cast<IRTextLayer&>(layer), newRect, iconArea);
   case Kind::userImage:
-    return setContentRect(static_cast<IRUserImageLayer&>(layer), newRect, iconArea);
+    return setContentRect(static_cast<IRUserImageLayer&>(layer), newRect, iconArea, cache);
   case Kind::applicationPatch:
     return setContentRect(static_cast<IRApplicationPatcher&>(layer), newRect, iconArea);
   case Kind::shape:

@@ -57,7 +57,7 @@ ph::Layout layoutOf(const ph::Context& context, const std::string& text,
 
 } // namespace
 
-void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
+void IRRenderer::draw(const IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& options) {
   std::shared_ptr<IRFiller> fill;
   if (options.styleSheet)
     if (const auto* found = options.styleSheet->find(layer.fillColor()))
@@ -89,11 +89,11 @@ void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& 
   const bool editor = options.mode == IRKeys::renderingMode::editor;
   if (text.empty() || size <= 0) {
     if (editor)
-      layer.calcRect = {A.x, T.y, A.width, T.height};
+      options.cache->setTextRect(layer, {A.x, T.y, A.width, T.height});
     return;
   }
   if (editor)
-    layer.calcRect = T;
+    options.cache->setTextRect(layer, T);
 
   // Without antialiasing the glyphs are fitted to the device pixels, with whole-pixel
   // advances, and the fitted line is centred in the text rectangle.
@@ -129,8 +129,8 @@ void IRRenderer::draw(IRTextLayer& layer, gfx::Graphics& g, IRRenderingOptions& 
     fillClippedArea(*fill, g);
 }
 
-IRRect IRRenderer::contentRect(const IRTextLayer& layer) {
-  return layer.calcRect;
+IRRect IRRenderer::contentRect(const IRTextLayer& layer, const IRRenderCache& cache) {
+  return cache.textRect(layer);
 }
 
 void IRRenderer::setContentRect(IRTextLayer& layer, const IRRect& N, const IRRect& A) {

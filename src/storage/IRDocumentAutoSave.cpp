@@ -83,7 +83,6 @@ std::shared_ptr<IRImageContainer> takeImage(IRDocument& document, const std::str
   if (layer && layer->hidden())
     layer->setValue(IRLayerProperties::hidden, false);
   document.imageStore.set(imageID, record);
-  document.imageUpdated(imageID);
   return record;
 }
 

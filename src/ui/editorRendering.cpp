@@ -164,15 +164,16 @@ QRect opaqueBounds(const gfx::CairoSurface& pixels) {
 // reach beyond it): the layer covers what lies below and hands no clip up, and the kept
 // picture holds all it draws, so that whatever a move brings into view was drawn. None for a
 // layer that draws far beyond the icon, whose kept picture would cost too much memory.
-std::optional<QRect> shiftableExtent(IRTargetLayer& layer, const IRRect& area, const QSize& picture,
-                                     bool fast) {
+std::optional<QRect> shiftableExtent(const IRTargetLayer& layer, const IRRect& area,
+                                     const QSize& picture, const IRRenderCache& cache, bool fast) {
   const auto kind = layer.kind();
   if (!coversOnly(layer) || layer.hidden() || layer.rotation() != 0 ||
       (kind != IRKeys::layerType::text && kind != IRKeys::layerType::userImage &&
        kind != IRKeys::layerType::applicationPatch))
     return std::nullopt;
-  const auto extent = drawnExtent(
-      IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer, area, fast);
+  const auto extent =
+      drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height, cache),
+                  layer, area, fast);
   if (!extent || extent->width() > gfx::Bitmap::kMaxSide ||
       extent->height() > gfx::Bitmap::kMaxSide ||
       double(extent->width()) * extent->height() >
@@ -246,10 +247,10 @@ std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
     drawLayers(*alone, *own, layers, k, k + 1);
     IRRect textRect;
     if (layer.kind() == IRKeys::layerType::text) {
-      textRect = static_cast<const IRTextLayer&>(layer).calcRect;
+      textRect = own->cache->textRect(layer);
       textRect.x += extent.x();
       textRect.y += extent.y();
-      static_cast<IRTextLayer&>(layer).calcRect = textRect;
+      own->cache->setTextRect(layer, textRect);
       const auto measured = drawnExtent(textRect, layer, area, below.optimizeForSpeed);
       if (!measured)
         return std::nullopt;
@@ -295,6 +296,9 @@ struct editorRendering::cache {
   std::optional<keptLayer> moving;
   bool shifted = false;
   std::optional<gfx::Graphics> frame; // reused between frames
+  // What the renderings learnt about the layers (texts measured, pictures shown), kept from one
+  // rendering to the next.
+  std::shared_ptr<IRRenderCache> rendered = std::make_shared<IRRenderCache>();
   // The groups of the layers drawn each frame over the dragged one, kept from the frame's
   // first whole drawing.
   std::shared_ptr<IRKeptGroups> keptGroups;
@@ -369,7 +373,7 @@ bool editorRendering::drawShifted(cache& c, gfx::Graphics& g, IRRenderingOptions
     IRRect moved = c.moving->textRect;
     moved.x += shift->x();
     moved.y += shift->y();
-    static_cast<IRTextLayer&>(layer).calcRect = moved;
+    c.rendered->setTextRect(layer, moved);
   }
   return true;
 }
@@ -387,10 +391,11 @@ std::optional<QRect> editorRendering::extentBeforeDrawing(const cache& c, IRTarg
   if (const auto shifted = shiftedExtent(c, layer, area))
     return shifted;
   if (layer.kind() != IRKeys::layerType::text)
-    return drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height),
-                       layer, area, c.fast);
+    return drawnExtent(
+        IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height, *c.rendered), layer,
+        area, c.fast);
   // A text layer is measured while it draws: where it was last, moved with its centre.
-  IRRect r = static_cast<const IRTextLayer&>(layer).calcRect;
+  IRRect r = c.rendered->textRect(layer);
   r.x += (layer.centerX() - c.lastCenterX) * area.width;
   r.y += (layer.centerY() - c.lastCenterY) * area.height;
   return drawnExtent(r, layer, area, c.fast);
@@ -400,8 +405,9 @@ std::optional<QRect> editorRendering::extentAfterDrawing(const cache& c, IRTarge
                                                          const IRRect& area) {
   if (c.shifted)
     return shiftedExtent(c, layer, area);
-  return drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height), layer,
-                     area, c.fast);
+  return drawnExtent(
+      IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height, *c.rendered), layer,
+      area, c.fast);
 }
 
 void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
@@ -475,6 +481,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   const auto options =
       IRRenderer::prepareOptions(document, IRKeys::renderingMode::editor, area, 144);
   options->target = target;
+  options->cache = c.rendered;
   options->optimizeForSpeed = fast;
   options->backingScale = ratio;
   if (fast)
@@ -512,7 +519,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     // The dragged layer drawn alone where it is now, kept to be laid down shifted.
     const auto keepPicture = [&] {
       c.moving.reset();
-      if (auto extent = shiftableExtent(*layers[k], area, pixels, fast))
+      if (auto extent = shiftableExtent(*layers[k], area, pixels, *c.rendered, fast))
         c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
     };
     const bool keep = c.valid && c.target == target.get() && c.layerCount == layers.size() &&
@@ -614,7 +621,7 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   c.textRects.clear();
   for (const auto& layer : layers)
     if (layer->kind() == IRKeys::layerType::text) {
-      const IRRect r = static_cast<const IRTextLayer&>(*layer).calcRect;
+      const IRRect r = c.rendered->textRect(*layer);
       c.textRects[layer.get()] = r.isZero()
                                      ? QRectF()
                                      : QRectF(r.x / ratio + shown.x(), r.y / ratio + shown.y(),
@@ -631,18 +638,19 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
   return c.image;
 }
 
-QRectF editorRendering::layerRect(IRTargetLayer& layer, const QRectF& iconArea) const {
+QRectF editorRendering::layerRect(const IRTargetLayer& layer, const QRectF& iconArea) const {
   if (layer.kind() == IRKeys::layerType::text) {
     const auto found = mCache->textRects.find(&layer);
     return found == mCache->textRects.end() ? QRectF() : found->second;
   }
   const IRRect r = IRRenderer::contentRect(layer, iconArea.x(), iconArea.y(), iconArea.width(),
-                                           iconArea.height());
+                                           iconArea.height(), *mCache->rendered);
   return {r.x, r.y, r.width, r.height};
 }
 
 void editorRendering::setLayerRect(IRTargetLayer& layer, const QRectF& rect,
-                                   const QRectF& iconArea) {
+                                   const QRectF& iconArea) const {
   IRRenderer::setContentRect(layer, {rect.x(), rect.y(), rect.width(), rect.height()},
-                             {iconArea.x(), iconArea.y(), iconArea.width(), iconArea.height()});
+                             {iconArea.x(), iconArea.y(), iconArea.width(), iconArea.height()},
+                             *mCache->rendered);
 }

@@ -53,9 +53,10 @@ public:
 
   // The layer's content rectangle in canvas points, as the last rendering placed it (text
   // layers are measured while they draw); empty for kinds without one.
-  QRectF layerRect(IRTargetLayer& layer, const QRectF& iconArea) const;
-  // Puts the layer at `rect` (canvas points) relative to the icon area.
-  static void setLayerRect(IRTargetLayer& layer, const QRectF& rect, const QRectF& iconArea);
+  QRectF layerRect(const IRTargetLayer& layer, const QRectF& iconArea) const;
+  // Puts the layer at `rect` (canvas points) relative to the icon area (a picture keeps the
+  // proportions of the picture the last rendering showed).
+  void setLayerRect(IRTargetLayer& layer, const QRectF& rect, const QRectF& iconArea) const;
 
   // The picture's part of the canvas (points) of the last rendering.
   QRectF lastPictureRect() const;

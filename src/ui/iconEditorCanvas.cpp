@@ -313,7 +313,7 @@ void iconEditorCanvas::mouseMoveEvent(QMouseEvent* event) {
       L, layer->rotation(), event->position(), mDrag, iconArea(), QSizeF(size()));
   mGuides = moved.guides;
   if (moved.rect != L) {
-    editorRendering::setLayerRect(*layer, moved.rect, iconArea());
+    mRendering.setLayerRect(*layer, moved.rect, iconArea());
     invalidate();
   } else {
     update();
@@ -348,7 +348,7 @@ void iconEditorCanvas::keyPressEvent(QKeyEvent* event) {
     return;
   }
   mOriginalDimensions = layer->dimensions();
-  editorRendering::setLayerRect(*layer, *moved, iconArea());
+  mRendering.setLayerRect(*layer, *moved, iconArea());
   invalidate();
   if (dimensionsDiffer(mOriginalDimensions, layer->dimensions()) && layerChanged)
     layerChanged();

@@ -109,7 +109,6 @@ bool removeImage(IRDocument& document, const std::shared_ptr<IRTargetLayer>& lay
     return false;
   undoController::gesture step(*document.undo);
   imageStorage::setImageFile(**record, std::nullopt, document.docPkg);
-  document.imageUpdated(image->imageID());
   return true;
 }
 

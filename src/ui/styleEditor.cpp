@@ -98,7 +98,6 @@ styleEditor::styleEditor(QWidget* parent) : QFrame(parent) {
     if (updating || !mfill)
       return;
     mfill->setDirection(direction->value());
-    mfill->resetGradient();
     preview->update();
   });
 }
@@ -145,7 +144,6 @@ void styleEditor::typeChosen(int row) {
     secondaryColor->setColor(colorWell::toQColor(orange));
     updating = was;
   }
-  mfill->resetGradient();
   secondaryColor->setEnabled(true);
   preview->update();
 }
@@ -158,7 +156,6 @@ void styleEditor::swapColor() {
   const auto secondary = mfill->secondaryColor();
   mfill->setPrimaryColor(secondary);
   mfill->setSecondaryColor(primary);
-  mfill->resetGradient();
   updateColors();
 }
 

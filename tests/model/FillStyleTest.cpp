@@ -25,14 +25,13 @@ TEST(IRFiller, ConstructorStoresOnlyWhatIsGiven) {
   EXPECT_EQ(gradient.value("secondaryColor"), Value("0 0 1 1"));
 }
 
-// The key goes with the colour (EmptyValueWrite); the gradient built from it goes too.
-TEST(IRFiller, ClearingAColourDropsTheGradient) {
+// The key goes with the colour (EmptyValueWrite).
+TEST(IRFiller, ClearingAColourRemovesItsKey) {
   IRFiller fill("g", "g", IRKeys::fillType::linearGradient, RGBAColor{1, 0, 0, 1},
                 RGBAColor{0, 0, 1, 1}, 90);
-  fill.CGGradientCache = std::make_shared<CGGradient>();
   fill.setSecondaryColor(std::nullopt);
   EXPECT_FALSE(fill.secondaryColor());
-  EXPECT_EQ(fill.CGGradientCache, nullptr);
+  EXPECT_FALSE(fill.dictionaryValue()->hasKey("secondaryColor"));
 }
 
 TEST(IRFiller, ColourReadsFollowTheStoredText) {

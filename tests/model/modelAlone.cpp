@@ -23,7 +23,6 @@ int main() {
   document.undo->performUndo();
   if (document.currentTarget()->layerViaID(layer->ID()))
     return 2; // the addition was undone
-  document.imageUpdated("sharedLogo");
   const auto found = document.findObject(document.icons().front()->path());
   std::printf("%s: %zu icons, %s\n", found ? "found" : "missing", document.icons().size(),
               caption.c_str());

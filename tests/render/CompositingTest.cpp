@@ -156,6 +156,9 @@ TEST(FillPainting, AGradientSpansTheAreaItPaintsAndFollowsColourChanges) {
 
   f.sheet.find("g")->get()->setSecondaryColor(RGBAColor{0, 1, 0, 1});
   EXPECT_RGBA_NEAR(f.render(200, 200), 100, 185, kGreen, 12);
+  // A colour written into the fill's dictionary (as undo restores one) shows too.
+  f.sheet.find("g")->get()->dictionaryValue()->set("primaryColor", "0 0 1 1");
+  EXPECT_RGBA_NEAR(f.render(200, 200), 100, 14, kBlue, 12);
 }
 
 TEST(Compositing, ShadowFallsBelowTheLayer) {

@@ -57,14 +57,15 @@ TEST_P(ImageBox, PicturesFitTheirBoxAndResizingKeepsTheLimitingSide) {
   auto layer =
       addImage(f, flatPicture(c.pictureWidth, c.pictureHeight, {255, 0, 0, 255}), {{"scale", 0.5}});
   const gfx::Bitmap pixels = f.render(1024, 1024);
-  EXPECT_EQ(IRRenderer::contentRect(*layer, 0, 0, 1024, 1024), c.expectedBox);
+  EXPECT_EQ(IRRenderer::contentRect(*layer, 0, 0, 1024, 1024, *f.lastOptions->cache),
+            c.expectedBox);
   const IRRect& b = c.expectedBox;
   EXPECT_RGBA_NEAR(pixels, int(b.x) + 2, int(b.y) + 2, kRed, 1);
   EXPECT_RGBA_NEAR(pixels, int(b.x + b.width) - 2, int(b.y + b.height) - 2, kRed, 1);
   EXPECT_RGBA_NEAR(pixels, int(b.x) - 2, int(b.y) + 2, kClear, 0);
   EXPECT_RGBA_NEAR(pixels, int(b.x) + 2, int(b.y) - 2, kClear, 0);
 
-  IRRenderer::setContentRect(*layer, c.resizedTo, {0, 0, 1024, 1024});
+  IRRenderer::setContentRect(*layer, c.resizedTo, {0, 0, 1024, 1024}, *f.lastOptions->cache);
   EXPECT_DOUBLE_EQ(layer->layerScale(), c.expectedScale);
 }
 

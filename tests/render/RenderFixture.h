@@ -82,6 +82,9 @@ struct RenderFixture {
     return renderWith(*lastOptions, width, height);
   }
 
+  // The text rectangle the last rendering measured (editor renderings measure).
+  IRRect textRect(const IRTargetLayer& layer) const { return lastOptions->cache->textRect(layer); }
+
   static gfx::Bitmap renderWith(IRRenderingOptions& o, int width, int height) {
     gfx::Graphics g = makeGraphics(width, height);
     IRRenderer::drawIcon(g, o);

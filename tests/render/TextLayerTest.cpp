@@ -49,7 +49,7 @@ TEST(TextLayer, SizeFollowsTheIconHeightAndCentreFollowsThePlacement) {
   RenderFixture f;
   auto text = addLabel(f, label("Hxg", {{"centerY", 0.83}}));
   const gfx::Bitmap pixels = f.render(1024, 1024, Mode::editor);
-  const IRRect T = text->calcRect;
+  const IRRect T = f.textRect(*text);
   // 0.14 x 1024 = 143.36: the line is a little taller than the font size.
   EXPECT_GT(T.height, 143.36 * 1.05);
   EXPECT_LT(T.height, 143.36 * 1.3);
@@ -90,7 +90,7 @@ TEST_P(Readability, SmallLabelsGrowByTheReadabilityFactor) {
       readable, label("WWWWWWWW", {{"scale", 0.14}, {"labelIncreaseReadability", c.readability}}));
   plain.render(c.area, c.area, Mode::editor);
   readable.render(c.area, c.area, Mode::editor);
-  EXPECT_NEAR(grown->calcRect.width / reference->calcRect.width, c.factor, 0.01)
+  EXPECT_NEAR(readable.textRect(*grown).width / plain.textRect(*reference).width, c.factor, 0.01)
       << "area " << c.area;
 }
 
@@ -245,7 +245,7 @@ TEST(TextLayer, SharedTextAllCapsAndFallbackFonts) {
   shared.labels->set("sharedLabel", "abc");
   upper.render(200, 200, Mode::editor);
   shared.render(200, 200, Mode::editor);
-  EXPECT_NEAR(sharedLabel->calcRect.width, reference->calcRect.width, 0.01);
+  EXPECT_NEAR(shared.textRect(*sharedLabel).width, upper.textRect(*reference).width, 0.01);
   EXPECT_EQ(shared.labels->value("sharedLabel"), Value("abc")) << "the stored text keeps its case";
 
   RenderFixture foreign;
@@ -257,28 +257,30 @@ TEST(TextLayer, EmptyAndUnfilledLabelsStillReportARectangleInTheEditor) {
   RenderFixture f;
   auto text = addLabel(f, label(""));
   f.render(200, 200, Mode::editor);
-  EXPECT_EQ(text->calcRect.x, 0);
-  EXPECT_EQ(text->calcRect.width, 200);
-  EXPECT_GT(text->calcRect.height, 0);
-  const IRRect editorRect = text->calcRect;
-  f.render(100, 100, Mode::build);
-  EXPECT_EQ(text->calcRect, editorRect) << "only editor drawings record the rectangle";
+  const IRRect editorRect = f.textRect(*text);
+  EXPECT_EQ(editorRect.x, 0);
+  EXPECT_EQ(editorRect.width, 200);
+  EXPECT_GT(editorRect.height, 0);
+  const auto build = f.options(100, 100, Mode::build);
+  build->cache = f.lastOptions->cache;
+  RenderFixture::renderWith(*build, 100, 100);
+  EXPECT_EQ(f.textRect(*text), editorRect) << "only editor drawings record the rectangle";
 
   RenderFixture unfilled;
   auto invisible = addLabel(unfilled, label("Text", {{"fill", "missing"}}));
   const gfx::Bitmap pixels = unfilled.render(200, 200, Mode::editor);
   EXPECT_EQ(paintedBounds(pixels).right, -1);
-  EXPECT_GT(invisible->calcRect.width, 0);
-  EXPECT_EQ(IRRenderer::contentRect(*text, 0, 0, 1, 1), editorRect);
+  EXPECT_GT(unfilled.textRect(*invisible).width, 0);
+  EXPECT_EQ(IRRenderer::contentRect(*text, 0, 0, 1, 1, *f.lastOptions->cache), editorRect);
 }
 
 TEST(TextLayer, MovingALabelStopsAtTheEdges) {
   RenderFixture f;
   auto text = addLabel(f, label("x"));
-  IRRenderer::setContentRect(*text, {-500, 40, 100, 20}, {0, 0, 200, 200});
+  IRRenderer::setContentRect(*text, {-500, 40, 100, 20}, {0, 0, 200, 200}, IRRenderCache());
   EXPECT_EQ(text->centerX(), 0);
   EXPECT_DOUBLE_EQ(text->centerY(), 0.25);
-  IRRenderer::setContentRect(*text, {150, 400, 100, 20}, {0, 0, 200, 200});
+  IRRenderer::setContentRect(*text, {150, 400, 100, 20}, {0, 0, 200, 200}, IRRenderCache());
   EXPECT_EQ(text->centerX(), 1);
   EXPECT_EQ(text->centerY(), 1);
 }

@@ -758,7 +758,7 @@ private slots:
     QVERIFY(!start.isEmpty());
     drag.beginGesture(label, true);
     for (const QPointF by : {QPointF(0, 0), QPointF(12, -7), QPointF(30.25, 4)}) {
-      editorRendering::setLayerRect(*label, start.translated(by), area);
+      drag.setLayerRect(*label, start.translated(by), area);
       const QImage frame = drag.render(document, area, area, 2, false);
       QCOMPARE(drag.lastFrameShifted(), by.x() != 30.25);
       const QImage reference = full.render(document, area, area, 2, false);
@@ -786,7 +786,7 @@ private slots:
     QVERIFY(start.width() > 200);
     drag.beginGesture(picture, true);
     for (const QPointF by : {QPointF(0, 0), QPointF(-30, 12), QPointF(25.5, -40)}) {
-      editorRendering::setLayerRect(*picture, start.translated(by), area);
+      drag.setLayerRect(*picture, start.translated(by), area);
       const QImage frame = drag.render(document, area, visible, 2, true);
       QVERIFY(drag.lastFrameShifted());
       const int difference =
@@ -818,7 +818,7 @@ private slots:
     QVERIFY(!start.isEmpty());
     drag.beginGesture(logo, true);
     for (const QPointF by : {QPointF(0, 0), QPointF(-40, 25), QPointF(30, 50)}) {
-      editorRendering::setLayerRect(*logo, start.translated(by), area);
+      drag.setLayerRect(*logo, start.translated(by), area);
       const QImage frame = drag.render(document, area, area, 2, true);
       const int difference = largestDifference(frame, full.render(document, area, area, 2, true));
       QVERIFY2(difference >= 0 && difference <= 1, qPrintable(QString::number(difference)));
@@ -851,20 +851,20 @@ private slots:
     QRectF start = drag.layerRect(*dragged, area);
     QVERIFY(!start.isEmpty());
     if (picture) { // half its size, so that its places leave most of the picture as it was
-      editorRendering::setLayerRect(*dragged,
-                                    start.adjusted(start.width() / 4, start.height() / 4,
-                                                   -start.width() / 4, -start.height() / 4),
-                                    area);
+      drag.setLayerRect(*dragged,
+                        start.adjusted(start.width() / 4, start.height() / 4, -start.width() / 4,
+                                       -start.height() / 4),
+                        area);
       start = drag.layerRect(*dragged, area);
     }
     // A vector shrinks 3 points a step, within the sizes a draft stretches a rasterisation to;
     // a bitmap 8, which moves its centre by whole pixels, as a move would.
     const double by = vector ? 3 : 8;
     const auto placeAt = [&](int step) {
-      editorRendering::setLayerRect(*dragged,
-                                    picture ? start.adjusted(0, 0, -by * step, -by * step)
-                                            : start.translated(9 * step, 5 * step),
-                                    area);
+      drag.setLayerRect(*dragged,
+                        picture ? start.adjusted(0, 0, -by * step, -by * step)
+                                : start.translated(9 * step, 5 * step),
+                        area);
     };
     // The picture after the release, rendered before the gesture (the two renderings share the
     // layers' kept pictures, so a rendering after it could show what the drag left there).
