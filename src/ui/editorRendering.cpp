@@ -7,6 +7,7 @@
 #include "model/IRTargetDescription.h"
 #include "model/IRTargetLayer.h"
 #include "model/IRTextLayer.h"
+#include "render/IRDragFrames.h"
 #include "render/IRKeptGroups.h"
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
@@ -33,10 +34,12 @@ void drawLayers(gfx::Graphics& g, IRRenderingOptions& options, const IRLayerList
   g.restoreState();
 }
 
-// A layer that only covers what lies below it: its result over any backdrop is the same
-// picture laid over that backdrop.
-bool coversOnly(const IRTargetLayer& layer) {
-  return layer.hidden() || (layer.blending() == 0 && !layer.clippedToPrevious());
+QRect toQRect(const IRPixelRect& r) {
+  return QRect(r.x, r.y, r.width, r.height);
+}
+
+std::optional<QRect> toQRect(const std::optional<IRPixelRect>& r) {
+  return r ? std::optional<QRect>(toQRect(*r)) : std::nullopt;
 }
 
 // Copies the ARGB32 pixels of `part` (of `from`) to `at` (in `to`).
@@ -104,49 +107,6 @@ QImage imageOf(const gfx::Graphics& g, qreal ratio) {
   return image;
 }
 
-// Whether the layer casts a shadow in a drawing (fast drawing leaves shadows out).
-bool castsShadow(const IRTargetLayer& layer, bool fast) {
-  return !fast && layer.shadow() != IRKeys::layerShadowType::none;
-}
-
-// Whether the layer may draw beyond its content rectangle (beyond antialiasing): a shadow, or a
-// text's glyphs, which may reach beyond the rectangle it measures. Pictures and patches draw
-// within their rectangle.
-bool drawsBeyond(const IRTargetLayer& layer, bool fast) {
-  return layer.kind() == IRKeys::layerType::text || castsShadow(layer, fast);
-}
-
-// Whether the dragged layer, drawn afresh, draws in bands of a part as it draws in the whole
-// part: a picture that casts no shadow in this drawing (it would gather from around the band)
-// and needs no group of its own (a group spans the clip, not the band: each band would make
-// one the icon's size).
-bool drawsInBands(const IRTargetLayer& layer, bool fast) {
-  return layer.kind() == IRKeys::layerType::userImage && coversOnly(layer) &&
-         layer.opacity() == 1.0 && !castsShadow(layer, fast);
-}
-
-// Where a layer that can be dragged draws, in device pixels of the picture, from its content
-// rectangle `r`: with room for antialiasing, for any rotation about its centre, and for
-// whatever it draws beyond its rectangle.
-std::optional<QRect> drawnExtent(const IRRect& r, const IRTargetLayer& layer, const IRRect& area,
-                                 bool fast) {
-  if (r.isZero() || !(r.width > 0) || !(r.height > 0))
-    return std::nullopt;
-  double halfWidth = r.width / 2, halfHeight = r.height / 2;
-  if (layer.rotation() != 0)
-    halfWidth = halfHeight = std::hypot(halfWidth, halfHeight);
-  const double margin =
-      (drawsBeyond(layer, fast) ? 0.06 * std::min(area.width, area.height) : 0) + 2;
-  const double cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-  const double left = std::floor(cx - halfWidth - margin),
-               top = std::floor(cy - halfHeight - margin);
-  const double right = std::ceil(cx + halfWidth + margin),
-               bottom = std::ceil(cy + halfHeight + margin);
-  if (!(right - left < 1e6 && bottom - top < 1e6 && std::abs(left) < 1e6 && std::abs(top) < 1e6))
-    return std::nullopt;
-  return QRect(int(left), int(top), int(right - left), int(bottom - top));
-}
-
 // The box of a picture's pixels that are not transparent, in its own pixels.
 QRect opaqueBounds(const gfx::CairoSurface& pixels) {
   cairo_surface_t* surface = pixels.get();
@@ -158,28 +118,6 @@ QRect opaqueBounds(const gfx::CairoSurface& pixels) {
                                     cairo_image_surface_get_height(surface),
                                     std::size_t(cairo_image_surface_get_stride(surface)) / 4);
   return box ? QRect(QPoint(box->x0, box->y0), QPoint(box->x1, box->y1)) : QRect();
-}
-
-// Where the picture of a layer that can be shifted is kept (device pixels of the picture, may
-// reach beyond it): the layer covers what lies below and hands no clip up, and the kept
-// picture holds all it draws, so that whatever a move brings into view was drawn. None for a
-// layer that draws far beyond the icon, whose kept picture would cost too much memory.
-std::optional<QRect> shiftableExtent(const IRTargetLayer& layer, const IRRect& area,
-                                     const QSize& picture, const IRRenderCache& cache, bool fast) {
-  const auto kind = layer.kind();
-  if (!coversOnly(layer) || layer.hidden() || layer.rotation() != 0 ||
-      (kind != IRKeys::layerType::text && kind != IRKeys::layerType::userImage &&
-       kind != IRKeys::layerType::applicationPatch))
-    return std::nullopt;
-  const auto extent =
-      drawnExtent(IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height, cache),
-                  layer, area, fast);
-  if (!extent || extent->width() > gfx::Bitmap::kMaxSide ||
-      extent->height() > gfx::Bitmap::kMaxSide ||
-      double(extent->width()) * extent->height() >
-          4.0 * std::max(double(picture.width()) * picture.height(), area.width * area.height))
-    return std::nullopt;
-  return extent;
 }
 
 std::shared_ptr<IRRenderingOptions> copyOf(const IRRenderingOptions& options) {
@@ -209,25 +147,18 @@ bool copyPart(QImage& image, const gfx::Graphics& g, const QRect& changed) {
 // A dragged layer's own picture, drawn where the layer stood and at the size it had then.
 struct keptLayer {
   gfx::CairoSurface pixels;
-  QPoint origin; // where its top-left pixel lies in the picture
-  double centerX = 0, centerY = 0;
-  double scale = 1;
-  IRRect textRect; // where a text layer was measured then
-  QRect bounds;    // its pixels that are not transparent, in the picture
+  QPoint origin;                  // where its top-left pixel lies in the picture
+  IRDragFrames::Placement placed; // where the layer stood
+  IRRect textRect;                // where a text layer was measured then
+  QRect bounds;                   // its pixels that are not transparent, in the picture
 };
 
-// How far (device pixels) the layer has moved from where its kept picture was drawn; none
-// unless a whole number of pixels each way, which the picture can be laid down shifted by, and
-// none once the layer has another size (a resize by one corner moves its centre too).
+// How far (device pixels) the layer has moved from where its kept picture was drawn, when the
+// picture can be laid down shifted by it (IRDragFrames::wholeShift).
 std::optional<QPoint> wholeShift(const keptLayer& kept, const IRTargetLayer& layer,
                                  const IRRect& area) {
-  if (layer.layerScale() != kept.scale)
-    return std::nullopt;
-  const double dx = (layer.centerX() - kept.centerX) * area.width;
-  const double dy = (layer.centerY() - kept.centerY) * area.height;
-  if (std::abs(dx - std::round(dx)) > 1e-3 || std::abs(dy - std::round(dy)) > 1e-3)
-    return std::nullopt;
-  return QPoint(int(std::round(dx)), int(std::round(dy)));
+  const auto shift = IRDragFrames::wholeShift(kept.placed, layer, area);
+  return shift ? std::optional<QPoint>(QPoint(shift->dx, shift->dy)) : std::nullopt;
 }
 
 // The moved layer drawn alone over `extent` (device pixels of the picture).
@@ -251,7 +182,8 @@ std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
       textRect.x += extent.x();
       textRect.y += extent.y();
       own->cache->setTextRect(layer, textRect);
-      const auto measured = drawnExtent(textRect, layer, area, below.optimizeForSpeed);
+      const auto measured =
+          toQRect(IRDragFrames::drawnExtent(textRect, layer, area, below.optimizeForSpeed));
       if (!measured)
         return std::nullopt;
       if (!extent.contains(*measured)) {
@@ -261,8 +193,11 @@ std::optional<keptLayer> keepAlone(const IRLayerList& layers, size_t k,
     }
     gfx::CairoSurface picture = alone->finishedPixels(); // no copy: `alone` is done
     const QRect bounds = opaqueBounds(picture).translated(extent.topLeft());
-    return keptLayer{std::move(picture), extent.topLeft(), layer.centerX(), layer.centerY(),
-                     layer.layerScale(), textRect,         bounds};
+    return keptLayer{std::move(picture),
+                     extent.topLeft(),
+                     {layer.centerX(), layer.centerY(), layer.layerScale()},
+                     textRect,
+                     bounds};
   }
   return std::nullopt;
 }
@@ -391,23 +326,23 @@ std::optional<QRect> editorRendering::extentBeforeDrawing(const cache& c, IRTarg
   if (const auto shifted = shiftedExtent(c, layer, area))
     return shifted;
   if (layer.kind() != IRKeys::layerType::text)
-    return drawnExtent(
+    return toQRect(IRDragFrames::drawnExtent(
         IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height, *c.rendered), layer,
-        area, c.fast);
+        area, c.fast));
   // A text layer is measured while it draws: where it was last, moved with its centre.
   IRRect r = c.rendered->textRect(layer);
   r.x += (layer.centerX() - c.lastCenterX) * area.width;
   r.y += (layer.centerY() - c.lastCenterY) * area.height;
-  return drawnExtent(r, layer, area, c.fast);
+  return toQRect(IRDragFrames::drawnExtent(r, layer, area, c.fast));
 }
 
 std::optional<QRect> editorRendering::extentAfterDrawing(const cache& c, IRTargetLayer& layer,
                                                          const IRRect& area) {
   if (c.shifted)
     return shiftedExtent(c, layer, area);
-  return drawnExtent(
+  return toQRect(IRDragFrames::drawnExtent(
       IRRenderer::contentRect(layer, area.x, area.y, area.width, area.height, *c.rendered), layer,
-      area, c.fast);
+      area, c.fast));
 }
 
 void editorRendering::drawFrame(cache& c, gfx::Graphics& g, const IRLayerList& layers, size_t k,
@@ -450,12 +385,11 @@ bool editorRendering::drawFramePart(cache& c, gfx::Graphics& g, const IRLayerLis
     if (into)
       copied = copyPart(*into, g, band) && copied;
   };
-  if (!shiftedExtent(c, *layers[k], c.area) && !drawsInBands(*layers[k], c.fast)) {
+  if (!shiftedExtent(c, *layers[k], c.area) && !IRDragFrames::drawsInBands(*layers[k], c.fast)) {
     draw(part);
     return copied;
   }
-  constexpr int kBandBytes = 256 * 1024; // of each picture a band touches
-  const int rows = std::clamp(kBandBytes / (4 * std::max(1, part.width())), 16, 64);
+  const int rows = IRDragFrames::bandRows(part.width());
   for (int y = part.top(); y <= part.bottom(); y += rows)
     draw(QRect(part.x(), y, part.width(), std::min(rows, part.bottom() + 1 - y)));
   return copied;
@@ -519,8 +453,9 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
     // The dragged layer drawn alone where it is now, kept to be laid down shifted.
     const auto keepPicture = [&] {
       c.moving.reset();
-      if (auto extent = shiftableExtent(*layers[k], area, pixels, *c.rendered, fast))
-        c.moving = keepAlone(layers, k, *c.belowOptions, area, *extent);
+      if (const auto extent =
+              IRDragFrames::shiftableExtent(*layers[k], area, width, height, *c.rendered, fast))
+        c.moving = keepAlone(layers, k, *c.belowOptions, area, toQRect(*extent));
     };
     const bool keep = c.valid && c.target == target.get() && c.layerCount == layers.size() &&
                       c.index == k && c.pixels == pixels && c.area == area && c.fast == fast;
@@ -533,16 +468,12 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       if (!c.below)
         return {};
       c.belowOptions = copyOf(*options);
+      const IRDragFrames::Plan plan =
+          IRDragFrames::plan(layers, k, c.moveOnly, fast, c.belowOptions->contentMask() != nullptr);
       c.above.reset();
       c.aboveOptions = copyOf(*c.belowOptions);
-      // The dragged layer hands no clip up (a text, picture or patch layer never does), so
-      // the layers above see the same run state whatever its place.
-      c.liveFrom = k + 1;
-      if (layers[k]->kind() != IRKeys::layerType::shape &&
-          layers[k]->kind() != IRKeys::layerType::fixedImage)
-        while (c.liveFrom < layers.size() && coversOnly(*layers[c.liveFrom]))
-          ++c.liveFrom;
-      if (c.liveFrom > k + 1) {
+      c.liveFrom = plan.liveFrom;
+      if (plan.keepsAbove()) {
         auto over = gfx::Graphics::create(width, height);
         if (!over)
           return {};
@@ -559,24 +490,9 @@ QImage editorRendering::render(const IRDocument& document, const QRectF& iconAre
       c.moving.reset();
       c.keptGroups = std::make_shared<IRKeptGroups>();
       c.keptTint = std::make_shared<IRKeptTint>();
-      c.partialFrames = true;
-      bool liveAbove = false; // layers drawn each frame over the dragged one
-      for (size_t i = c.above ? c.liveFrom : k + 1; i < layers.size(); ++i)
-        if (!layers[i]->hidden()) {
-          liveAbove = true;
-          if (castsShadow(*layers[i], fast))
-            c.partialFrames = false;
-        }
-      // A text layer's placement is its centre alone (its size is its font's), so any
-      // gesture on it only moves it. A layer resized under layers drawn each frame is drawn
-      // alone each frame too, so that only its pixels' box is drawn again, not the room
-      // foreseen for them, and so that the frame's part is drawn in bands; a picture that can
-      // be drawn in bands, with no room foreseen beyond its rectangle, is drawn in the frame.
-      // A mask handed up from below is applied as the layer draws, so its picture is not kept.
-      const bool moves = c.moveOnly || layers[k]->kind() == IRKeys::layerType::text;
-      const bool canKeep = !c.belowOptions->contentMask();
-      c.redrawAlone = canKeep && liveAbove && c.partialFrames && !drawsInBands(*layers[k], fast);
-      if (canKeep && (moves || c.redrawAlone))
+      c.partialFrames = plan.partialFrames;
+      c.redrawAlone = plan.redrawAlone;
+      if (plan.keepsPicture)
         keepPicture();
       c.valid = true;
       c.target = target.get();

@@ -33,7 +33,9 @@ class IRTargetLayer;
 // shadow in the frame and needs no group is drawn in the frame instead, where its rectangle is,
 // a colourised one tinted once a frame. A clip handed up from below is applied to the kept
 // picture, so only a shadow crossing that clip's edge can differ from a full rendering while
-// the drag lasts. The picture after the gesture is a full rendering again.
+// the drag lasts. The picture after the gesture is a full rendering again. Which layers are
+// kept, which are drawn each frame and where a layer draws are IRDragFrames' decisions (render);
+// this class keeps the pictures and paints the frames.
 class editorRendering {
 public:
   editorRendering();
