@@ -3,7 +3,6 @@
 #include "gfx/PictureMemory.h"
 #include "iconfile/iconPictureOpener.h"
 #include "picture/DensityKit4.h"
-#include "render/pictureLookups.h"
 #include "storage/imageStorage.h"
 
 #include <mutex>
@@ -12,7 +11,6 @@ void installCoreServices(CoreServices services) {
   static std::once_flag once;
   std::call_once(once, [] {
     gfx::reusePictureMemory();
-    registerPictureLookups();
     registerIconFileOpeners();
     imageStorage::installPictureFileOpener();
   });

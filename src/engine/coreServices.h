@@ -11,9 +11,8 @@ struct CoreServices {
   std::function<void(const std::string& text)> showUserMessage;
 };
 
-// Installs everything the core needs before it opens a document or a picture: the picture
-// lookups behind model records' displayIcon (artwork by name, core-types file name and
-// four-character code), the .icns and .ico openers of DKPicture::open, the picture-file opener
+// Installs everything the core needs before it opens a document or a picture: the .icns and
+// .ico openers of DKPicture::open, the picture-file opener
 // that undo of image changes uses, the user-message handler, and the C library's keeping of
 // large blocks for reuse (gfx::reusePictureMemory). Every main, test fixture,
 // fuzz target and benchmark that opens documents or pictures calls it first; a forgotten call

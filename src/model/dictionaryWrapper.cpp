@@ -8,15 +8,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-dictionaryWrapper::PictureLookup& pictureLookup() {
-  static dictionaryWrapper::PictureLookup lookup;
-  return lookup;
-}
-
-} // namespace
-
 dictionaryWrapper::dictionaryWrapper() : data(Dictionary::make()) {}
 
 dictionaryWrapper::dictionaryWrapper(DictionaryPtr source, bool copy) {
@@ -144,25 +135,6 @@ void dictionaryWrapper::performUndo(undoItem& item) {
   else
     data->remove(item.key);
   item.value = std::move(previous);
-}
-
-std::shared_ptr<DKPicture> dictionaryWrapper::displayIcon() const {
-  const std::string name = imageName();
-  if (name.empty())
-    return nullptr;
-  const PictureLookup& lookup = pictureLookup();
-  if (!lookup.namedImage && !lookup.coreTypesIcon && !lookup.classicIcon)
-    throw std::logic_error("dictionaryWrapper.displayIcon no picture lookup is installed "
-                           "(installCoreServices was not called)");
-  for (const auto* find : {&lookup.namedImage, &lookup.coreTypesIcon, &lookup.classicIcon})
-    if (*find)
-      if (auto picture = (*find)(name))
-        return picture;
-  return nullptr;
-}
-
-void dictionaryWrapper::setPictureLookup(PictureLookup lookup) {
-  pictureLookup() = std::move(lookup);
 }
 
 std::string dictionaryWrapper::readString(std::string_view key, std::string_view fallback) const {

@@ -3,7 +3,6 @@
 #include "base/Value.h"
 #include "model/undoItem.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,9 +47,6 @@ public:
   // Applies an undo item and leaves in it what reverses the application.
   void performUndo(undoItem& item);
 
-  // The picture for `imageName`, or nil when there is none (see setPictureLookup).
-  std::shared_ptr<DKPicture> displayIcon() const;
-
   // Throws KeyNotFoundError when the record has no "ID".
   std::string ID() const;
   std::string name() const;
@@ -65,15 +61,6 @@ public:
   void setUndo(const std::shared_ptr<undoController>& controller) { mundo = controller; }
   // The record path: parent's path + "/" + ID, or ID alone without a parent.
   std::string path() const;
-
-  // The three picture lookups behind `displayIcon`, tried in order: named image, core-types
-  // icon resource (a name such as "SidebariMac.icns"), classic icon by four-character code.
-  // installCoreServices installs them; `displayIcon` without them throws std::logic_error.
-  struct PictureLookup {
-    std::function<std::shared_ptr<DKPicture>(const std::string&)> namedImage, coreTypesIcon,
-        classicIcon;
-  };
-  static void setPictureLookup(PictureLookup lookup);
 
 protected:
   // Events for subclasses. `Event_performUndo` returns true when it handled the item.

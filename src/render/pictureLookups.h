@@ -1,5 +1,11 @@
 #pragma once
 
-// Lets model records find the pictures their "imageName" names (displayIcon): the bundled
-// artwork by name, by core-types file name, and by four-character code. Call once at start-up.
-void registerPictureLookups();
+#include <memory>
+
+class DKPicture;
+class dictionaryWrapper;
+
+// The picture a model record's "imageName" names (icons, targets and styles show one): the
+// bundled artwork by that name, else by core-types file name ("SidebariMac.icns"), else by
+// four-character code; nil without a name or a picture.
+std::shared_ptr<DKPicture> recordPicture(const dictionaryWrapper& record);

@@ -1,6 +1,7 @@
 #include "ui/IconRow.h"
 
 #include "model/IRIconDescription.h"
+#include "render/pictureLookups.h"
 #include "ui/DocumentController.h"
 #include "ui/iconButton.h"
 #include "ui/recordButtons.h"
@@ -18,7 +19,7 @@ constexpr int kCollapsedWidth = 137;
 constexpr int kPictureSize = 52;
 
 QImage iconPicture(const std::shared_ptr<IRIconDescription>& icon, qreal ratio) {
-  return icon ? uiPictures::pictureImage(icon->displayIcon(), {kPictureSize, kPictureSize}, ratio)
+  return icon ? uiPictures::pictureImage(recordPicture(*icon), {kPictureSize, kPictureSize}, ratio)
               : QImage();
 }
 

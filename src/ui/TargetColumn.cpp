@@ -4,6 +4,7 @@
 #include "engine/IRExportPanels.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
+#include "render/pictureLookups.h"
 #include "ui/DocumentController.h"
 #include "ui/exportOptionsPanel.h"
 #include "ui/iconButton.h"
@@ -50,7 +51,7 @@ QImage targetPictogram(IRTargetDescription& target, qreal ratio) {
     name = "pictogramPinnedTab";
     break;
   default:
-    return uiPictures::pictureImage(target.displayIcon(), {40, 40}, ratio);
+    return uiPictures::pictureImage(recordPicture(target), {40, 40}, ratio);
   }
   return uiPictures::namedImage(name, {40, 40}, ratio);
 }

@@ -89,10 +89,10 @@ TEST(dictionaryWrapper, CloneSharesDirectDictionariesButNotArrays) {
 }
 
 // The key goes with an empty image name (EmptyValueWrite); an empty name is kept.
-TEST(dictionaryWrapper, WithoutAnImageNameThereIsNoIconButAnEmptyNameIsStored) {
+TEST(dictionaryWrapper, AnEmptyImageNameRemovesItsKeyButAnEmptyNameIsStored) {
   dictionaryWrapper record({{"ID", "r"}, {"imageName", "APPL"}});
   record.setImageName("");
-  EXPECT_EQ(record.displayIcon(), nullptr);
+  EXPECT_FALSE(record.dictionaryValue()->hasKey("imageName"));
   record.setName("");
   EXPECT_EQ(record.value("name"), Value("")) << "an empty name is stored";
 }

@@ -5,6 +5,7 @@
 #include "model/IRTargetStyle.h"
 #include "picture/DKPicture.h"
 #include "render/IRRenderer.h"
+#include "render/pictureLookups.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,16 @@ TEST(TemplateArtwork, EveryNameTheTemplatesUseResolvesToAPicture) {
     EXPECT_NE(DKPicture::imageNamed(mask), nullptr) << mask;
   // The pictures of icons, targets and style buttons.
   for (const auto& icon : IRKeys::baseIcons()) {
-    EXPECT_NE(icon->displayIcon(), nullptr) << icon->imageName();
+    EXPECT_NE(recordPicture(*icon), nullptr) << icon->imageName();
     for (const auto& target : icon->allTargets())
-      EXPECT_NE(target->displayIcon(), nullptr) << target->imageName();
+      EXPECT_NE(recordPicture(*target), nullptr) << target->imageName();
   }
   for (const auto& [path, list] : IRKeys::styles())
     for (const auto& style : list)
-      EXPECT_NE(style->displayIcon(), nullptr) << style->ID() << ": " << style->imageName();
+      EXPECT_NE(recordPicture(*style), nullptr) << style->ID() << ": " << style->imageName();
+  EXPECT_EQ(recordPicture(dictionaryWrapper({{"ID", "r"}})), nullptr) << "no image name";
+  EXPECT_EQ(recordPicture(dictionaryWrapper({{"ID", "r"}, {"imageName", "NoSuchPicture"}})),
+            nullptr);
   EXPECT_NE(DKPicture::imageNamed("UNFS"), nullptr);
   EXPECT_NE(DKPicture::initWithClassicIcon("APPL"), nullptr);
 }
