@@ -94,8 +94,7 @@ int runEditor(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const bool command = !args.empty() && (isCommandLineCommand(args.front()) ||
-                                         (args.front().rfind("-", 0) == 0 && args.front() != "--"));
+  const bool command = isCommandLineRequest(args);
   CoreServices services;
   if (!command)
     // Texts for the user from any thread become a message box on the main thread.

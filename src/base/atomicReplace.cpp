@@ -25,7 +25,16 @@ std::string stagingPrefix(const fs::path& target) {
   return "." + target.filename().string() + ".new-";
 }
 
-// Staging folders whose process no longer runs: "<prefix><pid>-XXXXXX" with a dead pid.
+void syncFolder(const fs::path& folder) {
+  FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd >= 0)
+    ::fsync(dir.fd); // durability only: a failure here loses nothing already in place
+}
+
+} // namespace
+
+namespace atomicReplace {
+
 void removeAbandonedStaging(const fs::path& target) {
   const std::string prefix = stagingPrefix(target);
   std::error_code ec;
@@ -43,16 +52,6 @@ void removeAbandonedStaging(const fs::path& target) {
     }
   }
 }
-
-void syncFolder(const fs::path& folder) {
-  FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.fd >= 0)
-    ::fsync(dir.fd); // durability only: a failure here loses nothing already in place
-}
-
-} // namespace
-
-namespace atomicReplace {
 
 Result<fs::path> makeStagingFolder(const fs::path& target) {
   removeAbandonedStaging(target);

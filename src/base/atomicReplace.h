@@ -14,6 +14,10 @@ namespace atomicReplace {
 // whose process is gone (killed before it could clean up) are removed first.
 Result<std::filesystem::path> makeStagingFolder(const std::filesystem::path& target);
 
+// Removes the staging folders beside `target` whose process is gone ("<...>.new-<pid>-XXXXXX"
+// with a pid that no longer runs); those of running processes are left alone.
+void removeAbandonedStaging(const std::filesystem::path& target);
+
 // Puts the folder or file `built` in the place of `target` in one step. With `mayReplace`, an
 // existing `target` is exchanged with it, so the old one ends up at `built` (for the caller to
 // remove); without, an existing `target` is an error (EEXIST) and nothing moves. The folder

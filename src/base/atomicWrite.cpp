@@ -3,11 +3,15 @@
 #include "base/FileDescriptor.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +33,40 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
+namespace {
+
+// The process that made a temporary file of ours, from its name ".<name>.tmp-<pid>-XXXXXX";
+// nothing for any other name.
+std::optional<long> makerOf(const std::string& name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (name.size() < 2 || name.front() != '.' || mark == std::string::npos || mark < 2)
+    return std::nullopt;
+  const char* digits = name.c_str() + mark + std::strlen(kTemporaryMark);
+  char* rest = nullptr;
+  const long pid = std::strtol(digits, &rest, 10);
+  if (pid <= 0 || rest == digits || *rest != '-' || std::strlen(rest) != 7)
+    return std::nullopt;
+  return pid;
+}
+
+} // namespace
+
+std::size_t removeAbandonedTemporaryFiles(const std::filesystem::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const auto pid = makerOf(it->path().filename().string());
+    std::error_code kind;
+    if (!pid || !it->is_regular_file(kind) || it->is_symlink(kind))
+      continue;
+    // A process that still runs may be writing it; only one that is gone left it behind.
+    if (::kill(pid_t(*pid), 0) != 0 && errno == ESRCH && ::unlink(it->path().c_str()) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
 unsigned newFileMode() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -41,7 +79,9 @@ unsigned newFileMode() {
 Result<void> writeFileAtomically(const std::filesystem::path& file,
                                  std::span<const std::uint8_t> bytes, AtomicWriteMode rule) {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string temporary = (folder / ("." + file.filename().string() + kTemporaryMark +
+                                     std::to_string(::getpid()) + "-XXXXXX"))
+                              .string();
   FileDescriptor out{::mkstemp(temporary.data())};
   if (out.fd < 0)
     return ioError(kWhere, file.string(), errno);

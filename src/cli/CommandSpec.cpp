@@ -1,4 +1,5 @@
 #include "cli/CommandSpec.h"
+#include "cli/suggestion.h"
 
 #include <CLI/CLI.hpp>
 
@@ -91,6 +92,10 @@ OptionSpec openAnywayOption() {
   return {"--open-anyway", "", "open a document made by a newer version all the same"};
 }
 
+std::string helpHint(const CommandSpec& spec) {
+  return "Run 'sigilcraft " + spec.name + " --help' for more.\n";
+}
+
 std::string usageText(const CommandSpec& spec) {
   std::vector<std::string> items;
   for (const ArgumentSpec& argument : spec.arguments)
@@ -173,7 +178,15 @@ ParsedCommand::ParsedCommand(const CommandSpec& spec, const std::vector<std::str
   }
   for (const std::string& extra : app.remaining())
     if (extra.size() > 1 && extra.front() == '-' && extra != "--") {
-      mdone = usageError("unknown option '" + extra + "'");
+      std::vector<std::string> known;
+      for (const OptionSpec& option : spec.options)
+        for (const std::string& name : namesOf(option))
+          if (name.starts_with("--"))
+            known.push_back(name);
+      const std::string typed = extra.substr(0, extra.find('='));
+      const auto meant = closestWord(typed, known);
+      mdone = usageError("unknown option '" + extra + "'" +
+                         (meant ? " (did you mean '" + *meant + "'?)" : std::string()));
       return;
     }
   for (const auto& [option, parsed] : declared)
@@ -203,7 +216,8 @@ std::optional<std::string> ParsedCommand::check() {
 }
 
 int ParsedCommand::usageError(const std::string& message) {
-  *merr << "sigilcraft " << mspec.name << ": " << message << "\n" << usageText(mspec);
+  *merr << "sigilcraft " << mspec.name << ": " << message << "\n"
+        << usageText(mspec) << helpHint(mspec);
   return 2;
 }
 

@@ -43,6 +43,8 @@ OptionSpec openAnywayOption();
 
 // "Usage: sigilcraft <name> ..." with every argument and option, wrapped under itself.
 std::string usageText(const CommandSpec& spec);
+// The line after a usage error: where the whole help is.
+std::string helpHint(const CommandSpec& spec);
 // The whole help: usage, summary, arguments, options, notes.
 void printHelp(const CommandSpec& spec, std::ostream& out);
 
@@ -52,7 +54,7 @@ public:
   // Parses `args` (what follows the command's name). When the command must not run, `done()`
   // holds its exit status and what to say has been said: the help on `out` (status 0), or on
   // `err` one line naming the fault, for an unknown option or a missing value followed by the
-  // usage line (status 2).
+  // usage line and where the help is (status 2).
   ParsedCommand(const CommandSpec& spec, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err);
 

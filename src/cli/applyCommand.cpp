@@ -9,6 +9,8 @@
 #include "model/IRTargetDescription.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,17 +22,27 @@ std::shared_ptr<IRTargetDescription> defaultTarget(IRIconDescription& icon) {
   return targets.empty() ? nullptr : targets.front();
 }
 
-// "folder: custom icon set, .directory Icon= written"
+constexpr const char* kNoMetadataService =
+    "the desktop's file metadata service is not available (GIO metadata, answered by gvfs on "
+    "the session bus)";
+
+// Why the custom icon was not set, in the user's words.
+std::string customIconProblem(const IRApplyIcon::result& r) {
+  return r.customIconUnavailable ? kNoMetadataService : r.customIconProblem;
+}
+
+// What was done for an item the icon took on: "folder: .directory Icon= written, custom icon
+// set".
 std::string describe(const IRApplyIcon::result& r) {
-  std::string text = r.isDisk     ? "disk: .VolumeIcon.icns, .VolumeIcon.ico + autorun.inf, "
-                                    ".xdg-volume-info written"
-                     : r.isFolder ? "folder:"
-                                  : "file:";
-  if (!r.isDisk && r.isFolder)
-    text += r.directoryEntrySet ? " .directory Icon= written," : " .directory not written,";
-  text += r.customIconSet ? (r.isDisk ? "; custom icon set" : " custom icon set")
-                          : (r.isDisk ? "; custom icon not set (" : " custom icon not set (") +
-                                r.customIconProblem + ")";
+  std::vector<std::string> done;
+  if (r.isDisk)
+    done.push_back(".VolumeIcon.icns, .VolumeIcon.ico + autorun.inf, .xdg-volume-info written");
+  if (r.isFolder && !r.isDisk)
+    done.push_back(r.directoryEntrySet ? ".directory Icon= written" : ".directory not written");
+  done.push_back(r.customIconSet ? "custom icon set" : "custom icon not set");
+  std::string text = r.isDisk ? "disk:" : r.isFolder ? "folder:" : "file:";
+  for (std::size_t i = 0; i < done.size(); ++i)
+    text += (i ? ", " : " ") + done[i];
   return text;
 }
 
@@ -53,7 +65,8 @@ const CommandSpec kApplyCommand{
       "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: the icon's macOS target, else "
       "its first"},
      openAnywayOption()},
-    "Prints what took for each PATH; the exit status is 1 when any PATH was refused."};
+    "Prints what was done for each PATH. The exit status is 1 when the icon could not be set on "
+    "some PATH at all."};
 
 int applyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const ParsedCommand a(kApplyCommand, args, out, err);
@@ -84,6 +97,12 @@ int applyCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const IRApplyIcon::result r = IRApplyIcon::applyIconToFile(document, path, target);
     if (r.applied) {
       out << path << ": " << describe(r) << "\n";
+      if (!r.customIconSet)
+        a.warn(path + ": custom icon not set: " + customIconProblem(r));
+    } else if (r.customIconUnavailable) {
+      err << "sigilcraft apply: " << path << ": the icon could not be set: " << kNoMetadataService
+          << "; nothing was changed\n";
+      status = 1;
     } else {
       err << "sigilcraft apply: " << path << ": " << r.message << "\n";
       status = 1;

@@ -1,7 +1,9 @@
 #include "cli/CommandSpec.h"
+#include "cli/buildReport.h"
 #include "cli/commands.h"
 #include "cli/layerWarnings.h"
 #include "cli/lookup.h"
+#include "cli/newDocument.h"
 #include "cli/output.h"
 #include "cli/pictureArgument.h"
 
@@ -10,9 +12,12 @@
 #include "engine/IROutputFiles.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
+#include "model/IRLayerProperties.h"
 #include "model/IRTargetDescription.h"
+#include "model/IRTargetLayer.h"
 #include "model/IRTargetStyle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -50,28 +55,52 @@ private:
   struct sigaction mprevious {};
 };
 
-// Collects the build's message box text, as the application would show it.
-class messageCollector : public cvNotificationListener {
-public:
-  void notificationReceived(const std::string& name, const std::any& value1,
-                            const std::any&) override {
-    if (name == BuildEngine::kHandleMessageBox && value1.type() == typeid(std::string))
-      messages.push_back(std::any_cast<std::string>(value1));
+// Makes the document a logo builds from, in memory as `sigilcraft new --logo` makes it (or,
+// with --save, saved and read back, so that the build is that of the saved document). The
+// exit status when it cannot be made.
+std::optional<int> makeFromLogo(const ParsedCommand& a, IRDocument& document, const fs::path& logo,
+                                std::ostream& err) {
+  if (const auto saveAs = a.value("--save")) {
+    const fs::path file = newDocument::fileFor(*saveAs);
+    if (const auto problem = newDocument::placeProblem(file, false))
+      return a.fail(*problem + "; --save replaces nothing", 1);
+    IRDocument made;
+    made.newFile();
+    if (const auto problem = newDocument::save(made, file, false, {{"sharedLogo", "logo", logo}}))
+      return a.fail(*problem, 1);
+    if (!openDocumentArgument(document, file.string(), false, "build", err))
+      return 1;
+    return std::nullopt;
   }
-  std::vector<std::string> messages;
-};
+  document.newFile();
+  if (const auto shown = pictureArgument::showAsSharedLogo(document, logo); !shown)
+    return a.fail(shown.error().message, 1);
+  // As choosing the logo in a new document does: its layer in the current target shows.
+  if (const auto target = document.currentTarget())
+    if (const auto layer = target->layerViaID("sharedLogo"); layer && layer->hidden())
+      layer->setValue(IRLayerProperties::hidden, false);
+  return std::nullopt;
+}
 
-void drawProgress(std::ostream& err, const BuildEngine& generator) {
-  const std::int64_t total = generator.totalIcons();
-  const std::int64_t done = std::min(generator.generatedIcons(), total);
-  constexpr int kBarWidth = 24;
-  const int filled = total > 0 ? int(done * kBarWidth / total) : 0;
-  std::string caption = generator.progressMainCaption();
-  if (caption.size() > 48)
-    caption = caption.substr(0, 45) + "...";
-  err << "\r[" << std::string(std::size_t(filled), '#')
-      << std::string(std::size_t(kBarWidth - filled), ' ') << "] " << done << "/" << total << " "
-      << caption << "\x1b[K" << std::flush;
+// Opens DOC, or makes the document from LOGO when it names a picture.
+std::optional<int> openSource(const ParsedCommand& a, IRDocument& document, std::ostream& err) {
+  const fs::path source = *a.argument(0);
+  std::error_code ec;
+  if (fs::is_regular_file(source, ec)) {
+    const auto picture = pictureArgument::open(source);
+    // A logo too small for some target is said for each target it shows in, as for documents.
+    if (picture)
+      return makeFromLogo(a, document, source, err);
+    // A picture that cannot be read is said as such; anything else may be a document.
+    if (picture.error().code != ErrorCode::BadMagic)
+      return a.fail(picture.error().message, 1);
+  }
+  if (a.has("--save"))
+    return a.fail("--save keeps the document made from a logo picture; '" + source.string() +
+                  "' is no picture");
+  if (!openDocumentArgument(document, source.string(), a.has("--open-anyway"), "build", err))
+    return 1;
+  return std::nullopt;
 }
 
 struct iconBuild {
@@ -84,10 +113,14 @@ struct iconBuild {
 
 const CommandSpec kBuildCommand{
     "build",
-    "Build the icon files of a document's targets (-o DIR)",
+    "Build the icon files of a document, or straight from a logo picture",
     "Builds the icon files of the document DOC: every target of the chosen icons, with the "
-    "export options stored in each target (or its platform's defaults).",
-    {{"DOC", "the document", true, "a document is required"}},
+    "export options stored in each target (or its platform's defaults). Given a picture LOGO "
+    "(PNG, JPEG, TIFF or SVG) instead, builds them from a new document made from the templates "
+    "with that picture as its logo, as 'sigilcraft new --logo' makes it; that document is only "
+    "kept when --save says where.",
+    {{"DOC|LOGO", "the document, or the logo picture to build from", true,
+      "a document or a logo picture is required"}},
     {{"-o,--output", "DIR",
       "the folder to build into (default: the current folder); with more than one icon, each "
       "icon's files go into a folder named after it"},
@@ -95,29 +128,40 @@ const CommandSpec kBuildCommand{
       "an icon name, ID or kind (application, folder, disk, document, custom, web); default: "
       "the document's first icon",
       true},
+     {"--all", "", "build every icon of the document"},
      {"--target", "TARGET",
       "a target ID (MACO, Wind, iOS, WFAV, SFRI) or name; default: every target of each icon",
       true},
      {"--style", "STYLE",
       "build the targets in this style (see 'sigilcraft templates'), leaving the document as it "
       "is"},
+     {"--save", "DOC",
+      "building from a logo: also save the document made from it at DOC (\".sigilcraft\" is "
+      "added when missing; an existing DOC is never replaced)"},
      {"--no-compress", "",
       "keep every image's exact colours: PNG files, and the PNG images inside .icns files, are "
       "written without colour reduction (larger files); without it both are reduced to at most "
       "256 colours where that keeps them close to the design"},
      {"--strict", "", "treat warnings (a missing image, a small bitmap) as errors: build nothing"},
+     {"--quiet", "", "no progress on stderr (warnings and errors are still said)"},
+     {"--json", "",
+      "print what was written as JSON on stdout: each file or folder with its size in bytes, its "
+      "images and the seconds it took; the warnings and errors"},
      openAnywayOption()},
-    "Ctrl-C cancels after the target being built; what was made is still listed and the exit "
-    "status is 130."};
+    "Progress goes to stderr: on a terminal a bar that moves with every image, otherwise one "
+    "line per file written with its images and time. Ctrl-C cancels after the target being "
+    "built; what was made is still listed and the exit status is 130."};
 
 int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const ParsedCommand a(kBuildCommand, args, out, err);
   if (const auto status = a.done())
     return *status;
+  if (a.has("--all") && a.has("--icon"))
+    return a.fail("--all builds every icon; it takes no --icon");
 
   IRDocument document;
-  if (!openDocumentArgument(document, *a.argument(0), a.has("--open-anyway"), "build", err))
-    return 1;
+  if (const auto failed = openSource(a, document, err))
+    return *failed;
 
   std::vector<std::shared_ptr<IRIconDescription>> icons;
   for (const std::string& name : a.values("--icon")) {
@@ -126,6 +170,8 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
       return a.fail(icon.error().message);
     icons.push_back(*icon);
   }
+  if (a.has("--all"))
+    icons = document.icons();
   if (icons.empty()) {
     if (document.icons().empty())
       return a.fail("the document has no icons");
@@ -138,6 +184,7 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     return a.fail("cannot write into '" + destination.string() + "': " + *reason, 1);
   std::vector<iconBuild> builds;
   std::vector<std::string> warnings;
+  std::optional<std::string> missingTarget;
   for (const auto& icon : icons) {
     iconBuild build{icon, {}, destination};
     if (icons.size() > 1) {
@@ -153,12 +200,17 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     for (const std::string& name : a.values("--target")) {
       const auto target = findTarget(*icon, name);
-      if (!target)
+      if (target)
+        build.targets.push_back(*target);
+      else if (!a.has("--all")) // with --all, the icons that have the target
         return a.fail(target.error().message);
-      build.targets.push_back(*target);
+      else if (!missingTarget)
+        missingTarget = target.error().message;
     }
     if (a.values("--target").empty())
       build.targets = icon->allTargets();
+    if (build.targets.empty())
+      continue;
     for (const auto& target : build.targets) {
       if (const auto styleID = a.value("--style")) {
         const auto style = findStyle(*target, *styleID);
@@ -174,24 +226,29 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     builds.push_back(std::move(build));
   }
+  if (builds.empty())
+    return a.fail(missingTarget.value_or("nothing to build"));
+  // Progress is the program's own: a caller that runs the command line with streams of its own
+  // gets the results alone.
+  const bool toStderr = &err == &std::cerr;
+  buildReport report(out, err,
+                     a.has("--quiet") || !toStderr ? buildReport::progress::none
+                     : ::isatty(STDERR_FILENO)     ? buildReport::progress::bar
+                                                   : buildReport::progress::lines,
+                     a.has("--json"));
   for (const std::string& warning : warnings)
-    a.warn(warning);
+    report.warning(warning);
   if (!warnings.empty() && a.has("--strict"))
     return a.fail("nothing is built: --strict treats the warnings above as errors", 1);
 
   cvNotificationCenter centre;
-  const auto collector = std::make_shared<messageCollector>();
-  centre.listen(collector, std::vector<std::string>{BuildEngine::kHandleMessageBox,
-                                                    BuildEngine::kThreadEnded});
-  const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO);
   interruptGuard guard;
-  std::vector<fs::path> created;
   bool anyErrors = false;
   for (const iconBuild& build : builds) {
     if (interrupted.load())
       break;
     if (const auto reason = unwritableFolderReason(build.destination)) {
-      a.fail("cannot write into '" + build.destination.string() + "': " + *reason, 1);
+      report.error("cannot write into '" + build.destination.string() + "': " + *reason);
       anyErrors = true;
       continue;
     }
@@ -208,36 +265,26 @@ int buildCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         unexpected = "unknown error";
       }
     };
+    report.follow(*generator);
     generator->start(document, build.targets, build.destination, false);
     while (generator->isRunning()) {
       if (interrupted.load())
         generator->cancel();
-      if (showProgress)
-        drawProgress(err, *generator);
+      report.update(*generator);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     generator->wait();
-    if (showProgress) {
-      drawProgress(err, *generator);
-      err << "\n";
-    }
-    for (const auto& item : generator->createdItems())
-      created.push_back(item);
-    for (const std::string& warning : generator->warnings())
-      a.warn(warning);
+    report.ended(*generator);
     anyErrors = anyErrors || !generator->errors().empty();
     if (!unexpected.empty()) {
-      err << "sigilcraft build: the build stopped: " << unexpected << "\n";
+      report.error("the build stopped: " + unexpected);
       anyErrors = true;
     }
   }
-  centre.timerFired();
-  for (const std::string& message : collector->messages)
-    err << message << "\n";
+  centre.timerFired(); // the build's notifications, which the report has already said
   if (interrupted.load())
     err << "sigilcraft build: cancelled\n";
-  for (const fs::path& item : created)
-    out << item.string() << "\n";
+  report.finish(interrupted.load());
   if (interrupted.load())
     return 130; // as shells report a command ended by Ctrl-C
   return anyErrors ? 1 : 0;

@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 bool isCommandLineCommand(std::string_view word) {
   static constexpr std::array<std::string_view, 5> kOptions = {"help", "-h", "--help", "-V",
@@ -12,4 +14,16 @@ bool isCommandLineCommand(std::string_view word) {
     if (command.spec.name == word)
       return true;
   return false;
+}
+
+bool isCommandLineRequest(const std::vector<std::string>& args) {
+  if (args.empty() || args.front() == "--")
+    return false;
+  const std::string& first = args.front();
+  if (isCommandLineCommand(first) || first.starts_with('-'))
+    return true;
+  // Neither a command nor something that exists: a mistyped command, answered by the command
+  // line, never a window (nor a start that needs a display).
+  std::error_code ec;
+  return !std::filesystem::exists(std::filesystem::symlink_status(first, ec));
 }

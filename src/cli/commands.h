@@ -54,3 +54,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 // Whether a first argument is one of the commands (or a help or version option) rather than a
 // file for the editor.
 bool isCommandLineCommand(std::string_view word);
+// Whether the program's arguments are for the command line rather than the editor: a command,
+// an option, or a first argument that is neither a command nor an existing file (a mistyped
+// command, which the command line answers).
+bool isCommandLineRequest(const std::vector<std::string>& args);

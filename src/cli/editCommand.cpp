@@ -151,6 +151,8 @@ int editCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   if (!targetWanted && !a.has("--rename"))
     return a.fail("nothing to change: give --rename, --style, --export-format, --sizes, "
                   "--file-name, --add-layer, --remove-layer or --layer with --set");
+  if (a.has("--layer") && !a.has("--set"))
+    return a.fail("nothing to change: --layer names the layer that --set changes");
   if (targetWanted && !a.has("--target"))
     return a.fail("--target names the target to change");
   if (const auto name = a.value("--rename"); name && (name->empty() || !plist::canHoldText(*name)))
@@ -170,6 +172,12 @@ int editCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (!icon)
     return a.fail("the document has no icons");
+  if (const auto name = a.value("--rename"))
+    for (const auto& other : document.icons())
+      for (const std::string& key : other == icon ? std::vector<std::string>{} : iconKeys(*other))
+        if (sameWord(key, *name))
+          return a.fail("another icon already answers to '" + *name +
+                        "' (by its name, ID or kind); --icon could no longer tell them apart");
   document.selectIcon(icon);
   std::optional<std::string> problem;
   if (targetWanted) {

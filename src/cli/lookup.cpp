@@ -37,6 +37,18 @@ auto firstNamed(const Items& items, const std::string& text, KeyOf keyOf) ->
 
 } // namespace
 
+std::vector<std::string> iconKeys(const IRIconDescription& icon) {
+  std::vector<std::string> keys{icon.name(), icon.value("ID").toString("")};
+  const Value type = icon.value("type");
+  if (!type.isNumber())
+    return keys;
+  keys.push_back(iconKindWord(IRKeys::iconType(type.toInteger(-1))));
+  for (const auto& base : IRKeys::baseIcons())
+    if (base->value("type") == type)
+      keys.push_back(base->ID());
+  return keys;
+}
+
 bool sameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
@@ -76,19 +88,7 @@ const char* iconKindWord(IRKeys::iconType type) {
 
 Result<std::shared_ptr<IRIconDescription>> findIcon(const IRDocument& document,
                                                     const std::string& text) {
-  // An icon answers to its name, its ID, and the ID and kind word of the template of its kind.
-  const auto keysOf = [](const IRIconDescription& icon) {
-    std::vector<std::string> keys{icon.name(), icon.value("ID").toString("")};
-    const Value type = icon.value("type");
-    if (!type.isNumber())
-      return keys;
-    keys.push_back(iconKindWord(IRKeys::iconType(type.toInteger(-1))));
-    for (const auto& base : IRKeys::baseIcons())
-      if (base->value("type") == type)
-        keys.push_back(base->ID());
-    return keys;
-  };
-  if (auto icon = firstNamed(document.icons(), text, keysOf))
+  if (auto icon = firstNamed(document.icons(), text, iconKeys))
     return icon;
   std::vector<std::string> names, kinds;
   for (const auto& icon : document.icons()) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class IRDocument;
 class IRIconDescription;
@@ -22,6 +23,8 @@ Result<std::shared_ptr<IRIconDescription>> findIcon(const IRDocument& document,
                                                     const std::string& text);
 Result<std::shared_ptr<IRTargetDescription>> findTarget(IRIconDescription& icon,
                                                         const std::string& text);
+// What an icon answers to: its name, its ID, and the ID and kind word of its kind's template.
+std::vector<std::string> iconKeys(const IRIconDescription& icon);
 // A layer by ID or name.
 Result<std::shared_ptr<IRTargetLayer>> findLayer(IRTargetDescription& target,
                                                  const std::string& text);

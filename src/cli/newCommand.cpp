@@ -1,8 +1,8 @@
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
+#include "cli/newDocument.h"
 #include "cli/pictureArgument.h"
 
-#include "base/atomicReplace.h"
 #include "model/IRDocument.h"
 #include "model/IRIconDescription.h"
 #include "model/IRTargetDescription.h"
@@ -29,15 +29,6 @@ constexpr imageOption kImageOptions[] = {{"--logo", "sharedLogo", "logo"},
                                          {"--badge", "sharedBadge", "badge"},
                                          {"--background", "sharedBackground", "background"}};
 
-// Only a document (a package, or a file in its place) is ever replaced for --force.
-bool isReplaceable(const fs::path& item) {
-  std::error_code ec;
-  if (fs::is_regular_file(fs::symlink_status(item, ec)))
-    return true;
-  return fs::is_directory(fs::symlink_status(item, ec)) &&
-         (fs::exists(item / "Info.plist", ec) || fs::exists(item / "mainData.plist", ec));
-}
-
 // The largest side in pixels that building any target of the document makes.
 int largestBuiltSide(IRDocument& document) {
   int side = 0;
@@ -45,28 +36,6 @@ int largestBuiltSide(IRDocument& document) {
     for (const auto& target : icon->allTargets())
       side = std::max(side, pictureArgument::largestBuiltSide(*target));
   return side;
-}
-
-// Fills the new document's shared texts and images into `package` (a path nothing else
-// uses). Returns the reason when that fails.
-std::optional<std::string> writeDocument(IRDocument& document, const fs::path& package,
-                                         const ParsedCommand& a) {
-  // The package exists first, so the images are copied straight into it.
-  if (const auto made = IRDocumentStorage::save(document, package, true); !made)
-    return made.error().message;
-  for (const imageOption& image : kImageOptions) {
-    const auto file = a.value(image.option);
-    if (!file)
-      continue;
-    const auto target = document.currentTarget();
-    const auto layer = target ? target->layerViaID(image.imageID) : nullptr;
-    if (!IRDocumentStorage::chooseImageFile(document, image.imageID, *file, layer))
-      return "the " + std::string(image.role) + " '" + *file +
-             "' could not be copied into the document";
-  }
-  if (const auto saved = IRDocumentStorage::save(document, package, false); !saved)
-    return saved.error().message;
-  return std::nullopt;
 }
 
 } // namespace
@@ -93,18 +62,11 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   const ParsedCommand a(kNewCommand, args, out, err);
   if (const auto status = a.done())
     return *status;
-  fs::path file = *a.argument(0);
-  if (file.extension() != std::string(".") + documentFileType::kExtension)
-    file += std::string(".") + documentFileType::kExtension;
-
+  const fs::path file = newDocument::fileFor(*a.argument(0));
   std::error_code ec;
   const bool exists = fs::exists(fs::symlink_status(file, ec));
-  if (exists && !a.has("--force"))
-    return a.fail("'" + file.string() + "' already exists (--force replaces it)", 1);
-  if (exists && fs::is_symlink(fs::symlink_status(file, ec)))
-    return a.fail("'" + file.string() + "' is a symbolic link; it is left alone", 1);
-  if (exists && !isReplaceable(file))
-    return a.fail("'" + file.string() + "' is a folder but no document; it is left alone", 1);
+  if (const auto problem = newDocument::placeProblem(file, a.has("--force")))
+    return a.fail(*problem + (exists && !a.has("--force") ? " (--force replaces it)" : ""), 1);
   for (const char* option : {"--label", "--filetype"})
     if (const auto text = a.value(option); text && !plist::canHoldText(*text))
       return a.fail(std::string(option) +
@@ -140,18 +102,12 @@ int newCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (const auto text = a.value("--filetype"))
     document.sharedLabelSettings->set("sharedFileType", *text);
 
-  const auto staging = atomicReplace::makeStagingFolder(file);
-  if (!staging)
-    return a.fail("cannot write beside '" + file.string() + "': " + staging.error().message, 1);
-  const fs::path built = *staging / file.filename();
-  std::optional<std::string> problem = writeDocument(document, built, a);
-  if (!problem)
-    if (const auto placed = atomicReplace::moveIntoPlace(built, file, exists); !placed)
-      problem = "cannot put the document in place: " + placed.error().message;
-  fs::remove_all(*staging, ec); // the new document on failure, else the one replaced
-  if (problem)
-    return a.fail(
-        *problem + "; '" + file.string() + "' is " + (exists ? "left as it was" : "not made"), 1);
+  std::vector<newDocument::image> images;
+  for (const imageOption& image : kImageOptions)
+    if (const auto path = a.value(image.option))
+      images.push_back({image.imageID, image.role, *path});
+  if (const auto problem = newDocument::save(document, file, exists, images))
+    return a.fail(*problem, 1);
   out << file.string() << "\n";
   return 0;
 }

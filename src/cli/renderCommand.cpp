@@ -13,6 +13,7 @@
 #include "render/IRRenderer.h"
 #include "render/IRRenderingOptions.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace {
@@ -33,7 +34,7 @@ std::optional<IRKeys::renderingMode> modeNamed(const std::string& name) {
 
 const CommandSpec kRenderCommand{
     "render",
-    "Render one target of the built-in templates into a PNG",
+    "Render one target of a document (or of the built-in templates) into a PNG",
     "Renders one target of the document DOC, or of a new document made from the built-in "
     "templates, into a PNG.",
     {{"DOC", "the document; without it, a new one made from the built-in templates", false}},
@@ -63,6 +64,12 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   if (!mode)
     return a.fail("unknown mode '" + *a.value("--mode") + "' (build, editor, preview, clipboard)");
 
+  const std::string file = *a.value("--output");
+  if (std::string extension = std::filesystem::path(file).extension().string();
+      !extension.empty() && !sameWord(extension, ".png"))
+    return a.fail("render writes PNG only, and '" + file +
+                  "' names another format; 'sigilcraft export' also writes TIFF");
+
   IRDocument document;
   if (!a.argument(0))
     document.newFile();
@@ -86,7 +93,8 @@ int renderCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const auto data = DKPicture::GetDataWithOptions(**picture, "public.png", nullptr);
   if (!data)
     return a.fail("the picture could not be encoded as PNG", 1);
-  if (const auto written = writeOutputFile(*a.value("--output"), *data); !written)
+  if (const auto written = writeOutputFile(file, *data); !written)
     return a.fail(written.error().message, 1);
+  out << file << "\n";
   return 0;
 }

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/suggestion.h"
 
 #include <ostream>
 
@@ -22,6 +23,8 @@ const std::vector<CommandEntry>& allCommands() {
 }
 
 namespace {
+
+constexpr const char* kHelpHint = "Run 'sigilcraft --help' for the commands.\n";
 
 void printUsage(std::ostream& out) {
   out << "Usage: sigilcraft <command> [options]\n"
@@ -62,7 +65,24 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   for (const CommandEntry& entry : allCommands())
     if (entry.spec.name == command)
       return entry.run(rest, out, err);
-  err << "sigilcraft: unknown command '" << command << "'\n";
-  printUsage(err);
+  if (command.size() > 1 && command.front() == '-') {
+    err << "sigilcraft: unknown option '" << command << "'\n"
+        << "Usage: sigilcraft <command> [options]\n"
+        << kHelpHint;
+    return 2;
+  }
+  std::vector<std::string> names;
+  for (const CommandEntry& entry : allCommands())
+    names.push_back(entry.spec.name);
+  // A word that names a path was meant as a file for the editor.
+  if (command.find('/') != std::string::npos || command.find('.') != std::string::npos) {
+    err << "sigilcraft: '" << command << "' is neither a command nor an existing file\n"
+        << kHelpHint;
+    return 2;
+  }
+  err << "sigilcraft: unknown command '" << command << "'";
+  if (const auto meant = closestWord(command, names))
+    err << " (did you mean '" << *meant << "'?)";
+  err << "\n" << kHelpHint;
   return 2;
 }

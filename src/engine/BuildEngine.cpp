@@ -136,6 +136,8 @@ void BuildEngine::endRun() {
 void BuildEngine::writeDataToFile(const fs::path& file, const Bytes& data) {
   BuildJobs::elementRecord record;
   BuildJobs::writeDataToFile(*this, file, data, record, true);
+  if (record.written)
+    mgeneratedIcons.fetch_add(1);
   for (auto& line : record.log)
     addLog(std::move(line));
   for (auto& line : record.errors)
@@ -192,6 +194,12 @@ void BuildEngine::addCreated(fs::path item) {
   std::lock_guard lock(mMutex);
   if (std::find(mcreated.begin(), mcreated.end(), item) == mcreated.end())
     mcreated.push_back(std::move(item));
+}
+
+void BuildEngine::itemFinished(const fs::path& item, std::int64_t images) {
+  addCreated(item);
+  if (itemWritten)
+    itemWritten(item, images);
 }
 
 void BuildEngine::resetForRun() {

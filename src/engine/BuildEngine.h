@@ -56,6 +56,7 @@ public:
   // --- Read by the progress display while the build runs (any thread).
   std::string progressMainCaption() const;
   std::int64_t totalIcons() const { return mtotalIcons.load(); }
+  // Images done (made, or refused or failed with their error): moves with every image.
   std::int64_t generatedIcons() const { return mgeneratedIcons.load(); }
   // Takes effect between targets: the current target's jobs finish first.
   void cancel() { mabort.store(true); }
@@ -84,6 +85,9 @@ public:
   // Shows the created items, selected, in the file browser; called once at the end when
   // anything was created.
   std::function<void(const std::vector<std::filesystem::path>& items)> revealItems;
+  // An output item is complete: a file, or a set's folder with its files; with how many
+  // images it holds (a set counts its files).
+  std::function<void(const std::filesystem::path& item, std::int64_t images)> itemWritten;
   // An unexpected error ended the run early; "generatorThread.ended" is still sent so a
   // progress display can close.
   std::function<void(std::exception_ptr error)> unexpectedError;
@@ -120,6 +124,7 @@ private:
   void addLog(std::string line);
   void addWarning(std::string line);
   void addCreated(std::filesystem::path item);
+  void itemFinished(const std::filesystem::path& item, std::int64_t images);
   void resetForRun();
   void endRun();
 

@@ -15,6 +15,7 @@
 #include "render/IRRenderingOptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <exception>
 #include <future>
@@ -162,6 +163,17 @@ BuildJobs::rendering BuildJobs::take(std::size_t task) {
   return out;
 }
 
+namespace {
+
+// Counts one element of a job as done when its turn in the job's loop ends (made, refused or
+// failed), so that progress moves with every image and reaches the total.
+struct imageCounted {
+  std::atomic<std::int64_t>& done;
+  ~imageCounted() { done.fetch_add(1); }
+};
+
+} // namespace
+
 void BuildJobs::runJob(std::size_t index) {
   mjob = index;
   const Dictionary& job = *mplan[index].job;
@@ -189,7 +201,6 @@ void BuildJobs::writeDataToFile(BuildEngine& generator, const fs::path& file, co
   record.log.push_back("\"" + name + "\" created.");
   if (compress && hasPNGExtension(file) && generator.compressPNG)
     generator.quantiser.compressPNGFile(file);
-  generator.mgeneratedIcons.fetch_add(1);
 }
 
 BuildJobs::rendering BuildJobs::renderAt(renderer& with, std::size_t target,
@@ -278,6 +289,7 @@ void BuildJobs::iconFileJob(const Dictionary& job, bool icns) {
   {
     workerGroup workers(workerCount());
     for (std::size_t i = 0; i < elements.size(); ++i) {
+      const imageCounted counted{mgenerator.mgeneratedIcons};
       if (!elements[i] || refused(problems[i]))
         continue;
       ids[i] = elements[i]->value("ID").toString("");
@@ -310,11 +322,8 @@ void BuildJobs::iconFileJob(const Dictionary& job, bool icns) {
       writer.setPicture(
           ids[i], std::make_shared<IconPicture>(IconPicture{*pictures[i].bitmap, pictures[i].dpi}));
   }
-  if (writer.elements.empty()) {
-    // Every element was refused or failed, each with its error: a file of none is no icon.
-    mgenerator.mgeneratedIcons.fetch_add(std::int64_t(elements.size()));
-    return;
-  }
+  if (writer.elements.empty())
+    return; // every element was refused or failed, each with its error: a file of none is no icon
   const std::string extension =
       IRExportOptions::preferredExtension(job.value("fileType").toString(""));
   const fs::path item =
@@ -326,9 +335,7 @@ void BuildJobs::iconFileJob(const Dictionary& job, bool icns) {
   const bool written = record.front().written;
   merge(record);
   if (written)
-    mgenerator.addCreated(item);
-  // The write counted one image; the job counts one per element.
-  mgenerator.mgeneratedIcons.fetch_add(std::int64_t(elements.size()) - 1);
+    mgenerator.itemFinished(item, std::int64_t(writer.elements.size()));
 }
 
 namespace {
@@ -425,6 +432,7 @@ void BuildJobs::pngJob(const Dictionary& job) {
   {
     workerGroup workers(workerCount());
     for (std::size_t i = 0; i < elements.size(); ++i) {
+      const imageCounted counted{mgenerator.mgeneratedIcons};
       if (!elements[i] || refused(problems[i]))
         continue;
       const std::string id = elements[i]->value("ID").toString("");
@@ -481,6 +489,8 @@ void BuildJobs::pngJob(const Dictionary& job) {
     }
   }
   merge(records);
+  const auto written = std::count_if(records.begin(), records.end(),
+                                     [](const elementRecord& record) { return record.written; });
   if (fs::is_directory(folder, ec))
-    mgenerator.addCreated(folder);
+    mgenerator.itemFinished(folder, std::int64_t(written));
 }

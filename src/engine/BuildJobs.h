@@ -61,7 +61,7 @@ public:
   // Runs the plan's job `index`; jobs run in the plan's order.
   void runJob(std::size_t index);
 
-  // Writes, logs and counts one image; failures go to the record. With `compress`, a PNG file
+  // Writes and logs one file; failures go to the record. With `compress`, a PNG file
   // then goes through the quantiser.
   static void writeDataToFile(BuildEngine& generator, const std::filesystem::path& file,
                               const Bytes& data, elementRecord& record, bool compress);

@@ -235,8 +235,10 @@ bool applyToDisk(const fs::path& root, renderedIcon& icon, replacedFiles& files,
   }
   const auto set = settings.setCustomIcon(root, root / IRApplyIcon::kVolumePNG);
   r.customIconSet = set.ok();
-  if (!set)
+  if (!set) {
     r.customIconProblem = set.error().message;
+    r.customIconUnavailable = set.error().code == ErrorCode::Unsupported;
+  }
   return true;
 }
 
@@ -253,8 +255,10 @@ bool applyToFolder(const fs::path& folder, renderedIcon& icon, replacedFiles& fi
   r.directoryEntrySet = entry.ok();
   const auto set = settings.setCustomIcon(folder, picture);
   r.customIconSet = set.ok();
-  if (!set)
+  if (!set) {
     r.customIconProblem = set.error().message;
+    r.customIconUnavailable = set.error().code == ErrorCode::Unsupported;
+  }
   if (r.directoryEntrySet || r.customIconSet)
     return true;
   files.putBack();
@@ -280,6 +284,7 @@ bool applyToFile(const fs::path& item, renderedIcon& icon, replacedFiles& files,
   if (set)
     return true;
   r.customIconProblem = set.error().message;
+  r.customIconUnavailable = set.error().code == ErrorCode::Unsupported;
   files.putBack();
   r.message = say.say(IRApplyIcon::kApplyErrorMessageRejected, set.error().message);
   return false;

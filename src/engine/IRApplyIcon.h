@@ -35,6 +35,9 @@ public:
     // The GIO attribute took; otherwise why not (GIO's words).
     bool customIconSet = false;
     std::string customIconProblem;
+    // The attribute could not be set because nothing serves the desktop's file metadata (no
+    // session bus, or no metadata daemon on it), rather than for the item itself.
+    bool customIconUnavailable = false;
     // Folders: the Icon= line of ".directory" was written.
     bool directoryEntrySet = false;
     // Files written, then stale files of other systems' custom icons removed, in order.

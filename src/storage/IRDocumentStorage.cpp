@@ -1,5 +1,7 @@
 // Saving and opening a document as a package.
 #include "storage/IRDocumentStorage.h"
+#include "base/atomicReplace.h"
+#include "base/atomicWrite.h"
 #include "base/diag.h"
 #include "gfx/graphics.h"
 #include "model/IRDocument.h"
@@ -190,6 +192,25 @@ void forgetTemporaryPackage(IRDocument& document) {
 
 } // namespace
 
+namespace {
+
+// What a save killed part-way leaves, which would otherwise stay for ever (and travel with a
+// document kept in version control): the temporary files of atomic writes inside the package
+// and its folders, and staging folders beside it, of processes that are gone.
+void removeAbandonedTemporaries(const documentPackage& package) {
+  const fs::path& folder = package.packageFile();
+  removeAbandonedTemporaryFiles(folder);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind) && !it->is_symlink(kind))
+      removeAbandonedTemporaryFiles(it->path());
+  }
+  atomicReplace::removeAbandonedStaging(folder.filename().empty() ? folder.parent_path() : folder);
+}
+
+} // namespace
+
 bool IRDocumentStorage::isPlacementError(const Error& error) {
   return error.where == "IRDocumentStorage.placePackage";
 }
@@ -207,6 +228,7 @@ Result<IRDocumentStorage::saveOutcome> IRDocumentStorage::save(IRDocument& docum
                                                       docPkg->child("mainData.plist"), kWhere);
       !written)
     return written.error();
+  removeAbandonedTemporaries(*docPkg);
   saveOutcome outcome;
   if (quiet)
     return outcome;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -173,9 +174,13 @@ TEST_F(BuildCommands, AnOutputThatCannotBeWrittenFailsTheBuildPartWay) {
     fs::create_directories(out / c.path);
     const Outcome built = run({"build", kDemo, "-o", out.string()});
     EXPECT_EQ(built.status, 1);
-    EXPECT_NE(built.err.find("Not created \"" + std::string(c.named) + "\": Is a directory"),
+    EXPECT_NE(built.err.find("sigilcraft build: Not created \"" + std::string(c.named) +
+                             "\": Is a directory\n"),
               std::string::npos)
         << built.err;
+    std::istringstream lines(built.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("sigilcraft build: ", 0), 0u) << "every line is the command's: " << line;
     EXPECT_TRUE(fs::is_regular_file(out / "macOS App icon.icns")) << "the others are written";
   }
 }

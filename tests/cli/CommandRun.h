@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -69,4 +71,56 @@ inline int runProgram(const std::vector<std::string>& args, long limitBytes = -1
     ::kill(child, SIGKILL);
   }
   return waitProgram(child);
+}
+
+// The program run to its end in a child process with `environment` changes ("NAME=value" sets,
+// "NAME" alone unsets), with what it printed on stdout and stderr; the status as waitProgram
+// gives it.
+inline Outcome runCapturing(const std::vector<std::string>& args,
+                            const std::vector<std::string>& environment = {}) {
+  char pattern[] = "/tmp/sigil-run-XXXXXX";
+  const std::string folder = ::mkdtemp(pattern);
+  const std::string outFile = folder + "/out", errFile = folder + "/err";
+  std::vector<char*> argv{const_cast<char*>(SIGILCRAFT_EXECUTABLE)};
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // The child's environment is made before fork (a child of a threaded process may only make
+  // async-signal-safe calls).
+  std::vector<std::string> variables;
+  for (char** each = environ; *each; ++each) {
+    const std::string variable = *each;
+    const std::string name = variable.substr(0, variable.find('='));
+    bool changed = false;
+    for (const std::string& change : environment)
+      changed = changed || change.substr(0, change.find('=')) == name;
+    if (!changed)
+      variables.push_back(variable);
+  }
+  for (const std::string& change : environment)
+    if (change.find('=') != std::string::npos)
+      variables.push_back(change);
+  std::vector<char*> envp;
+  for (std::string& variable : variables)
+    envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  const int status = waitProgram(child);
+  const auto read = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  Outcome outcome{status, read(outFile), read(errFile)};
+  ::unlink(outFile.c_str());
+  ::unlink(errFile.c_str());
+  ::rmdir(folder.c_str());
+  return outcome;
 }

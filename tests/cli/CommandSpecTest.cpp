@@ -58,10 +58,16 @@ struct Refusal {
 };
 
 TEST(ParsedCommand, RefusesWithOneLineAndStatusTwo) {
-  const std::string usage = usageText(kSample);
+  const std::string usage = usageText(kSample) + "Run 'sigilcraft sample --help' for more.\n";
   const Refusal cases[] = {
       {{"doc", "-o", "x", "--bogus"}, "sigilcraft sample: unknown option '--bogus'", true},
       {{"doc", "-o", "x", "-z"}, "sigilcraft sample: unknown option '-z'", true},
+      {{"doc", "-o", "x", "--frce"},
+       "sigilcraft sample: unknown option '--frce' (did you mean '--force'?)",
+       true},
+      {{"doc", "-o", "x", "--szie=3"},
+       "sigilcraft sample: unknown option '--szie=3' (did you mean '--size'?)",
+       true},
       {{"doc", "-o"}, "sigilcraft sample: option --output needs a value (DIR)", true},
       {{"doc", "-o", "x", "--icon"}, "sigilcraft sample: option --icon needs a value (ICON)", true},
       {{"-o", "x"}, "sigilcraft sample: the document is missing", false},
@@ -138,7 +144,7 @@ TEST(CommandLine, EveryCommandAnswersHelpAndRefusesUnknownOptionsAndMissingValue
     std::ostringstream out2, err2;
     EXPECT_EQ(runCommandLine({name, "--no-such-option"}, out2, err2), 2);
     EXPECT_EQ(err2.str(), "sigilcraft " + name + ": unknown option '--no-such-option'\n" +
-                              usageText(command.spec));
+                              usageText(command.spec) + helpHint(command.spec));
     for (const OptionSpec& option : command.spec.options) {
       if (option.value.empty())
         continue;
@@ -146,7 +152,8 @@ TEST(CommandLine, EveryCommandAnswersHelpAndRefusesUnknownOptionsAndMissingValue
       std::ostringstream out3, err3;
       EXPECT_EQ(runCommandLine({name, flag}, out3, err3), 2) << flag;
       EXPECT_EQ(err3.str(), "sigilcraft " + name + ": option " + flag + " needs a value (" +
-                                option.value + ")\n" + usageText(command.spec));
+                                option.value + ")\n" + usageText(command.spec) +
+                                helpHint(command.spec));
       EXPECT_EQ(out3.str(), "");
     }
   }

@@ -200,6 +200,15 @@ TEST_F(EditCommand, WhatIsRefusedChangesNothing) {
       {{"--rename", "a\x01"
                     "b"},
        "--rename takes a name without control characters"},
+      {{"--target", "MACO", "--layer", "shared logo"},
+       "nothing to change: --layer names the layer that --set changes"},
+      // --icon NAME would no longer tell the two apart.
+      {{"--icon", "folder", "--rename", "my app"},
+       "another icon already answers to 'my app' (by its name, ID or kind); --icon could no "
+       "longer tell them apart"},
+      {{"--rename", "Disk"},
+       "another icon already answers to 'Disk' (by its name, ID or kind); --icon could no "
+       "longer tell them apart"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"edit", doc};

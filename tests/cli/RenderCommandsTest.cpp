@@ -43,7 +43,7 @@ TEST_F(RenderCommands, RenderWritesTheTargetAsTheGoldenShowsIt) {
                          "macCircle", "--logo", SIGIL_SOURCE_DIR "/resources/examples/logo.svg",
                          "--label", "Sigil", "--size", "256", "-o", out.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, out.string() + "\n") << "the file written, as export says it";
   const gfx::DecodedImage written = readPNG(out);
   const gfx::DecodedImage golden =
       readPNG(SIGIL_TEST_DATA_DIR "/render/golden/application-MACO-macCircle.png");
@@ -121,6 +121,11 @@ TEST_F(RenderCommands, BadRequestsAreRefusedWithTheReason) {
        1,
        "sigilcraft render: cannot write '" + (folder / "no" / "x.png").string() +
            "': No such file or directory\n"},
+      {{"render", "--icon", "application", "--target", "MACO", "--size", "8", "-o",
+        (folder / "x.jpg").string()},
+       2,
+       "sigilcraft render: render writes PNG only, and '" + (folder / "x.jpg").string() +
+           "' names another format; 'sigilcraft export' also writes TIFF\n"},
       {{"gallery"}, 2, "sigilcraft gallery: -o DIR is required\n"},
       {{"gallery", "a", "b", "-o", out}, 2, "sigilcraft gallery: unexpected argument 'b'\n"},
   };

@@ -66,7 +66,7 @@ TEST_P(BuildUsage, ReportsOnStderr) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildUsage,
-    ::testing::Values(UsageCase{{"build"}, 2, "a document is required"},
+    ::testing::Values(UsageCase{{"build"}, 2, "a document or a logo picture is required"},
                       UsageCase{{"build", kDemo, "--icon", "nothing"}, 2, "no icon named"},
                       UsageCase{{"build", "/nonexistent.sigilcraft"},
                                 1,

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <condition_variable>
 
 namespace {
@@ -354,6 +357,46 @@ TEST(BuildEngine, UnwritableDestinationIsReportedPerFile) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Not created \"Windows App icon.ico\": ", 0), 0u) << errors[0];
   EXPECT_TRUE(build.generator->createdItems().empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace buildtest;
+
+// The count moves with every image, not once a file is written: each picture is asked for
+// with the images before it counted; the items finished are announced with their images.
+TEST(BuildEngine, ProgressCountsEveryImageAndEachItemIsAnnounced) {
+  auto document = openDemo();
+  TempFolder out;
+  Build build;
+  BuildEngine* generator = build.generator.get();
+  generator->renderThreads = 1; // pictures are made in the jobs' order, when needed
+  std::vector<std::int64_t> countAtPicture;
+  const auto render = generator->createPicture;
+  generator->createPicture = [generator, render, &countAtPicture](IRRenderingOptions& options) {
+    countAtPicture.push_back(generator->generatedIcons());
+    return render(options);
+  };
+  std::vector<std::pair<fs::path, std::int64_t>> items;
+  generator->itemWritten = [&items](const fs::path& item, std::int64_t images) {
+    items.emplace_back(item, images);
+  };
+  build.run(*document, {appTarget(*document, "MACO"), appTarget(*document, "iOS")}, out.path());
+  ASSERT_GT(countAtPicture.size(), 3u);
+  EXPECT_EQ(countAtPicture.front(), 0);
+  EXPECT_TRUE(std::is_sorted(countAtPicture.begin(), countAtPicture.end()));
+  EXPECT_GT(countAtPicture[3], 0) << "the fourth picture of the .icns comes after others counted";
+  EXPECT_LT(countAtPicture[3], 10) << "before the .icns file is written";
+  EXPECT_EQ(generator->generatedIcons(), generator->totalIcons());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], std::make_pair(out / "macOS App icon.icns", std::int64_t(10)));
+  EXPECT_EQ(items[1].first.parent_path(), out.path());
+  EXPECT_EQ(items[1].second, std::int64_t(std::distance(fs::directory_iterator(items[1].first),
+                                                        fs::directory_iterator())))
+      << "a set counts the files it holds";
+  EXPECT_EQ(generator->createdItems(), (std::vector<fs::path>{items[0].first, items[1].first}));
 }
 
 } // namespace

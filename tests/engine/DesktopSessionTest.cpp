@@ -193,21 +193,30 @@ CommandResult sigilcraft(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-TEST(WithoutSession, ApplyCommandReportsWhatTookForEachPath) {
+TEST(WithoutSession, ApplyCommandSaysWhatIsMissingAndWhatWasStillDone) {
   TempFolder folder;
   fs::create_directory(folder / "Photos");
   writeText(folder / "notes.txt", "n");
   const std::string demo = std::string(SIGIL_EXAMPLES_DIR) + "/Demo.sigilcraft";
-  const auto r = sigilcraft({"apply", demo, "--icon", "application", (folder / "Photos").string(),
-                             (folder / "notes.txt").string()});
-  EXPECT_EQ(r.status, 1) << "the file needs a desktop session";
-  EXPECT_NE(r.out.find("Photos: folder: .directory Icon= written, custom icon not set ("),
+  const std::string missing = "the desktop's file metadata service is not available";
+  const auto both = sigilcraft({"apply", demo, "--icon", "application",
+                                (folder / "Photos").string(), (folder / "notes.txt").string()});
+  EXPECT_EQ(both.status, 1) << "a file's icon needs the metadata service";
+  EXPECT_NE(both.out.find("Photos: folder: .directory Icon= written, custom icon not set\n"),
             std::string::npos)
-      << r.out;
-  EXPECT_NE(r.err.find("notes.txt: The system refused to let us apply the icon to the"),
-            std::string::npos)
-      << r.err;
+      << both.out;
+  EXPECT_NE(both.err.find("Photos: custom icon not set: " + missing), std::string::npos)
+      << both.err;
+  EXPECT_NE(both.err.find("notes.txt: the icon could not be set: " + missing), std::string::npos)
+      << both.err;
+  EXPECT_EQ(both.out.find("notes.txt"), std::string::npos) << both.out;
   EXPECT_TRUE(fs::exists(folder / "Photos" / ".directory"));
+
+  // The folder alone shows the icon through its .directory: that is success.
+  const auto folderOnly =
+      sigilcraft({"apply", demo, "--icon", "application", (folder / "Photos").string()});
+  EXPECT_EQ(folderOnly.status, 0) << folderOnly.err;
+  EXPECT_NE(folderOnly.err.find("warning: "), std::string::npos) << folderOnly.err;
 }
 
 TEST(WithoutSession, ApplyCommandRefusesBadArguments) {

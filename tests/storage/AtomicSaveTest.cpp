@@ -7,6 +7,8 @@
 #include "support/CapturingSink.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,3 +79,47 @@ TEST_F(AtomicSave, FilesGetTheirModeFromTheUmask) {
 }
 
 } // namespace
+
+namespace {
+
+// A process ID that ran and is gone.
+pid_t goneProcess() {
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+} // namespace
+
+// A save killed part-way leaves its temporary files; the next save removes those of our own
+// naming whose process is gone, and nothing else.
+TEST_F(AtomicSave, TheNextSaveRemovesTemporaryFilesOfProcessesThatAreGone) {
+  ASSERT_TRUE(IRDocumentStorage::save(document, package, true));
+  const std::string gone = std::to_string(goneProcess());
+  const std::string alive = std::to_string(::getpid());
+  fs::create_directories(package / "Images");
+  const std::vector<fs::path> stale{package / (".mainData.plist.tmp-" + gone + "-a1B2c3"),
+                                    package / "Images" / (".logo.png.tmp-" + gone + "-a1B2c3")};
+  const std::vector<fs::path> kept{package / (".mainData.plist.tmp-" + alive + "-a1B2c3"),
+                                   package / (".mainData.plist.tmp-" + gone + "-short"),
+                                   package / ".hidden-by-the-user"};
+  for (const fs::path& file : stale)
+    writeText(file, "half");
+  for (const fs::path& file : kept)
+    writeText(file, "keep");
+  const fs::path staleStaging = folder / (".Doc.sigilcraft.new-" + gone + "-Xy12Zw");
+  const fs::path liveStaging = folder / (".Doc.sigilcraft.new-" + alive + "-Xy12Zw");
+  fs::create_directories(staleStaging / "Doc.sigilcraft");
+  fs::create_directories(liveStaging);
+
+  ASSERT_TRUE(IRDocumentStorage::save(document, package, false));
+  for (const fs::path& file : stale)
+    EXPECT_FALSE(fs::exists(file)) << file;
+  for (const fs::path& file : kept)
+    EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_FALSE(fs::exists(staleStaging));
+  EXPECT_TRUE(fs::exists(liveStaging)) << "a running process may still be using it";
+}
