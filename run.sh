@@ -7,7 +7,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSIGIL_BUILD_TESTS=OFF -DSIGIL_BUILD_BENCH=OFF -DSIGIL_BUILD_UI=ON
-cmake --build build/release --target sigilcraft
+# Everything the install needs too: the application icons, the manual page, the completions.
+cmake --build build/release
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   # The editor works on a copy, so the example in the repository stays as it is.
   mkdir -p out

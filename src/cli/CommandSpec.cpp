@@ -12,19 +12,8 @@ namespace {
 constexpr std::size_t kLineWidth = 96;
 constexpr std::size_t kLabelWidth = 22;
 
-std::vector<std::string> namesOf(const OptionSpec& option) {
-  std::vector<std::string> names;
-  std::size_t from = 0;
-  while (from <= option.names.size()) {
-    const std::size_t comma = std::min(option.names.find(',', from), option.names.size());
-    names.push_back(option.names.substr(from, comma - from));
-    from = comma + 1;
-  }
-  return names;
-}
-
 std::string usageItem(const OptionSpec& option) {
-  std::string item = namesOf(option).front();
+  std::string item = optionNames(option).front();
   if (!option.value.empty())
     item += " " + option.value;
   if (!option.required)
@@ -88,6 +77,17 @@ std::optional<long> wholeNumber(const std::string& text) {
 
 } // namespace
 
+std::vector<std::string> optionNames(const OptionSpec& option) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  while (from <= option.names.size()) {
+    const std::size_t comma = std::min(option.names.find(',', from), option.names.size());
+    names.push_back(option.names.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return names;
+}
+
 OptionSpec openAnywayOption() {
   return {"--open-anyway", "", "open a document made by a newer version all the same"};
 }
@@ -112,7 +112,7 @@ void printHelp(const CommandSpec& spec, std::ostream& out) {
     printEntry(out, argument.name, argument.description);
   for (const OptionSpec& option : spec.options) {
     std::string label;
-    for (const std::string& name : namesOf(option))
+    for (const std::string& name : optionNames(option))
       label += (label.empty() ? "" : ", ") + name;
     if (!option.value.empty())
       label += " " + option.value;
@@ -180,7 +180,7 @@ ParsedCommand::ParsedCommand(const CommandSpec& spec, const std::vector<std::str
     if (extra.size() > 1 && extra.front() == '-' && extra != "--") {
       std::vector<std::string> known;
       for (const OptionSpec& option : spec.options)
-        for (const std::string& name : namesOf(option))
+        for (const std::string& name : optionNames(option))
           if (name.starts_with("--"))
             known.push_back(name);
       const std::string typed = extra.substr(0, extra.find('='));
@@ -207,10 +207,10 @@ std::optional<std::string> ParsedCommand::check() {
   for (const OptionSpec& option : mspec.options) {
     const std::size_t count = mcounts[option.names];
     if (option.required && count == 0)
-      return usageItem(OptionSpec{namesOf(option).front(), option.value, {}, false, true}) +
+      return usageItem(OptionSpec{optionNames(option).front(), option.value, {}, false, true}) +
              " is required";
     if (!option.repeatable && count > 1)
-      return "option " + namesOf(option).back() + " is given more than once";
+      return "option " + optionNames(option).back() + " is given more than once";
   }
   return std::nullopt;
 }
@@ -236,7 +236,7 @@ void ParsedCommand::note(const std::string& message) const {
 
 const OptionSpec* ParsedCommand::find(std::string_view name) const {
   for (const OptionSpec& option : mspec.options)
-    for (const std::string& each : namesOf(option))
+    for (const std::string& each : optionNames(option))
       if (each == name)
         return &option;
   return nullptr;

@@ -37,6 +37,9 @@ struct CommandSpec {
   std::string notes{}; // a paragraph after the options
 };
 
+// Every name of an option ("-o", "--output").
+std::vector<std::string> optionNames(const OptionSpec& option);
+
 // The switch every command that opens documents offers (a function: the command tables are
 // made during static initialisation).
 OptionSpec openAnywayOption();

@@ -43,6 +43,9 @@ struct CommandEntry {
 // Every sub-command, in the order the help lists them.
 const std::vector<CommandEntry>& allCommands();
 
+// The layer kinds `edit --add-layer` takes.
+std::vector<std::string> layerKindWords();
+
 class IRDocument;
 // Opens a document named on the command line; failures and the newer-version question go to
 // err.

@@ -111,6 +111,13 @@ std::optional<std::string> editLayers(const ParsedCommand& a, IRDocument& docume
 
 } // namespace
 
+std::vector<std::string> layerKindWords() {
+  std::vector<std::string> words;
+  for (const layerChoice& c : kLayerChoices)
+    words.emplace_back(c.word);
+  return words;
+}
+
 const CommandSpec kEditCommand{
     "edit",
     "Change a document: styles, export options, icon names, layers",

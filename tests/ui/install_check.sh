@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program, its artwork, the launcher entry, the file types and the
-# application icon in every hicolor size where the desktop looks for them, and the installed
+# `cmake --install` puts the program, its artwork, the launcher entry, the file types, the
+# application icon in every hicolor size, the software centre's entry, the manual page and the
+# completions where the desktop and the shells look for them, and the installed
 # program finds its artwork; the block bridge plug-in goes where the installed program loads it.
 # Usage: install_check.sh BUILD_DIR [PLUGIN_FOLDER_FROM_BINDIR]
 set -euo pipefail
@@ -31,6 +32,21 @@ line = [l for l in open(sys.argv[2]) if l.startswith("MimeType=")][0]
 opened = {t for t in line.strip()[len("MimeType="):].split(";") if t}
 sys.exit(0 if opened <= declared and "application/x-sigilcraft-document" in opened else 1)
 PY
+# The manual page, the completions, the software centre's entry and the package's documents.
+for file in share/man/man1/sigilcraft.1.gz share/bash-completion/completions/sigilcraft \
+  share/zsh/vendor-completions/_sigilcraft share/fish/vendor_completions.d/sigilcraft.fish \
+  share/metainfo/org.sigilcraft.Sigilcraft.metainfo.xml share/doc/sigilcraft/copyright \
+  share/doc/sigilcraft/changelog.gz; do
+  [[ -f "$prefix/$file" ]] || fail "no $file"
+done
+# What the software centre and the launcher read passes their own validators.
+appstreamcli validate --no-net "$prefix/share/metainfo/org.sigilcraft.Sigilcraft.metainfo.xml" \
+  >/dev/null || fail "appstreamcli validate refuses the metainfo"
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuses the launcher entry"
+# The manual page formats without a warning.
+warnings=$(LC_ALL=C.UTF-8 man --warnings -l "$prefix/share/man/man1/sigilcraft.1.gz" 2>&1 >/dev/null)
+[[ -z "$warnings" ]] || fail "the manual page: $warnings"
+
 # The installed program draws with the installed artwork (not the source tree's).
 env -u SIGILCRAFT_RESOURCES "$prefix/bin/sigilcraft" render --icon folder --target MACO --size 32 \
   -o "$prefix/folder.png" || fail "the installed program cannot render"
