@@ -46,15 +46,16 @@ TEST(CommandLine, SuggestionsAreSlipsOfTheFingersOnly) {
   EXPECT_EQ(editDistance("", "new"), 3u);
 }
 
-// Which arguments reach the editor: only files that exist (or none at all).
-TEST(CommandLine, OnlyExistingFilesOpenTheEditor) {
+// Which arguments reach the editor: paths (or none at all), never a word that is no command.
+TEST(CommandLine, OnlyPathsReachTheEditor) {
   EXPECT_FALSE(isCommandLineRequest({}));
   EXPECT_FALSE(isCommandLineRequest({SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft"}));
   EXPECT_FALSE(isCommandLineRequest({"--", "-file-with-a-dash"}));
   EXPECT_TRUE(isCommandLineRequest({"build", "x"}));
   EXPECT_TRUE(isCommandLineRequest({"--bogus"}));
   EXPECT_TRUE(isCommandLineRequest({"biuld", "doc"}));
-  EXPECT_TRUE(isCommandLineRequest({"/no/such/Doc.sigilcraft"}));
+  EXPECT_FALSE(isCommandLineRequest({"/no/such/Doc.sigilcraft"}))
+      << "a missing file is for the editor's start to report";
 }
 
 // The program itself, with and without a display: a typo never starts the editor (which
