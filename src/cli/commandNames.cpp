@@ -22,11 +22,8 @@ bool isCommandLineRequest(const std::vector<std::string>& args) {
   const std::string& first = args.front();
   if (isCommandLineCommand(first) || first.starts_with('-'))
     return true;
-  // A word that is neither a command nor something that exists: a mistyped command, answered
-  // by the command line, never a window (nor a start that needs a display). A missing path
-  // ("/x/Doc.sigilcraft", "icon.icns") is a file the editor's start says it cannot open.
-  if (first.find('/') != std::string::npos || first.find('.') != std::string::npos)
-    return false;
+  // Neither a command nor something that exists: a mistyped command, answered by the command
+  // line, never a window (nor a start that needs a display).
   std::error_code ec;
   return !std::filesystem::exists(std::filesystem::symlink_status(first, ec));
 }

@@ -58,6 +58,6 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 // file for the editor.
 bool isCommandLineCommand(std::string_view word);
 // Whether the program's arguments are for the command line rather than the editor: a command,
-// an option, or a first argument that is a word naming neither a command nor an existing file
-// (a mistyped command, which the command line answers). Paths go to the editor's start.
+// an option, or a first argument that is neither a command nor an existing file (a mistyped
+// command, which the command line answers).
 bool isCommandLineRequest(const std::vector<std::string>& args);

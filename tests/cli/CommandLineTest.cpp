@@ -46,16 +46,15 @@ TEST(CommandLine, SuggestionsAreSlipsOfTheFingersOnly) {
   EXPECT_EQ(editDistance("", "new"), 3u);
 }
 
-// Which arguments reach the editor: paths (or none at all), never a word that is no command.
-TEST(CommandLine, OnlyPathsReachTheEditor) {
+// Which arguments reach the editor: only files that exist (or none at all).
+TEST(CommandLine, OnlyExistingFilesOpenTheEditor) {
   EXPECT_FALSE(isCommandLineRequest({}));
   EXPECT_FALSE(isCommandLineRequest({SIGIL_SOURCE_DIR "/resources/examples/Demo.sigilcraft"}));
   EXPECT_FALSE(isCommandLineRequest({"--", "-file-with-a-dash"}));
   EXPECT_TRUE(isCommandLineRequest({"build", "x"}));
   EXPECT_TRUE(isCommandLineRequest({"--bogus"}));
   EXPECT_TRUE(isCommandLineRequest({"biuld", "doc"}));
-  EXPECT_FALSE(isCommandLineRequest({"/no/such/Doc.sigilcraft"}))
-      << "a missing file is for the editor's start to report";
+  EXPECT_TRUE(isCommandLineRequest({"/no/such/Doc.sigilcraft"}));
 }
 
 // The program itself, with and without a display: a typo never starts the editor (which
