@@ -288,8 +288,9 @@ private slots:
                  QFileInfo(QString::fromStdString(relative.string())).absoluteFilePath())});
 
     // Nothing to hand over: nothing is sent (an empty list would ask for a new document).
+    // ("--": what follows is files for the editor, even a missing one.)
     QProcess refused;
-    refused.start(SIGIL_PROGRAM, {"/no/such/file.icns"});
+    refused.start(SIGIL_PROGRAM, {"--", "/no/such/file.icns"});
     QVERIFY(refused.waitForFinished(10000));
     QCOMPARE(refused.exitCode(), 1);
     QVERIFY(!received.wait(500));
