@@ -1,6 +1,6 @@
+#include "base/diagnosticSummary.h"
 #include "cli/CommandSpec.h"
 #include "cli/commands.h"
-#include "base/diagnosticSummary.h"
 #include "cli/iconFileArgument.h"
 #include "cli/output.h"
 #include "iconfile/iconFileSummary.h"

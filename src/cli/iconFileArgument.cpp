@@ -1,7 +1,7 @@
 #include "cli/iconFileArgument.h"
 
-#include "cli/CommandSpec.h"
 #include "base/diagnosticSummary.h"
+#include "cli/CommandSpec.h"
 #include "cli/output.h"
 #include "iconfile/iconFileSummary.h"
 

@@ -1,5 +1,5 @@
-#include "cli/commands.h"
 #include "base/diagnosticSummary.h"
+#include "cli/commands.h"
 #include "cli/iconFileArgument.h"
 #include "iconfile/iconFileSummary.h"
 
