@@ -142,6 +142,15 @@ private:
     return window;
   }
 
+  // Drags the layer's bottom-right corner 30 points inwards, in five moves.
+  static void dragCornerInwards(iconEditorCanvas* canvas, IRTargetLayer& layer) {
+    const QPoint corner = canvas->layerRect(layer).bottomRight().toPoint() - QPoint(1, 1);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+    for (int i = 1; i <= 5; ++i)
+      QTest::mouseMove(canvas, corner - QPoint(6 * i, 6 * i));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner - QPoint(30, 30));
+  }
+
   // The pixel width of the picture layer's stored image; -1 without one.
   static int storedPictureWidth(DocumentWindow& window, const IRUserImageLayer& layer) {
     const auto* stored = window.document().imageStore.find(layer.imageID());
@@ -282,11 +291,7 @@ private slots:
     const auto patch = window->currentLayer();
     QVERIFY(patch && patch->kind() == IRKeys::layerType::applicationPatch);
     const double scale = patch->layerScale();
-    const QPoint corner = canvas->layerRect(*patch).bottomRight().toPoint() - QPoint(1, 1);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
-    for (int i = 1; i <= 5; ++i)
-      QTest::mouseMove(canvas, corner - QPoint(6 * i, 6 * i));
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner - QPoint(30, 30));
+    dragCornerInwards(canvas, *patch);
     QVERIFY(patch->layerScale() < scale);
     QCOMPARE(window->controller().undoCaption(), QString("Undo Resize Layer"));
     QVERIFY(window->runMenuItem(menuItem::editUndo));
@@ -669,11 +674,7 @@ private slots:
     sliderField* scale = window->layerProperties()->appPatchScale;
     const int before = scale->value();
 
-    const QPoint corner = canvas->layerRect(*patch).bottomRight().toPoint() - QPoint(1, 1);
-    QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
-    for (int i = 1; i <= 5; ++i)
-      QTest::mouseMove(canvas, corner - QPoint(6 * i, 6 * i));
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner - QPoint(30, 30));
+    dragCornerInwards(canvas, *patch);
     const int resized = scale->value();
     QVERIFY(resized < before);
     window->layerProperties()->updateProperties(); // what a fresh look at the layer shows
